@@ -1,0 +1,80 @@
+#include "platform/fpu.h"
+
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+void raiseInvalidOp() { throw FloatError(kInvalidOpMessage); }
+void raiseDivByZero() { throw FloatError(kDivByZeroMessage); }
+void raiseOverflow() { throw FloatError(kOverflowMessage); }
+
+namespace fp {
+
+Number checked(Number result)
+{
+    if (std::isnan(result))
+        raiseInvalidOp();
+    if (std::isinf(result))
+        raiseOverflow();
+    return result;
+}
+
+Number add(Number a, Number b) { return checked(a + b); }
+Number sub(Number a, Number b) { return checked(a - b); }
+Number mul(Number a, Number b) { return checked(a * b); }
+
+Number div(Number a, Number b)
+{
+    if (b == 0) {
+        if (a == 0 || std::isnan(a))
+            raiseInvalidOp();
+        raiseDivByZero();
+    }
+    return checked(a / b);
+}
+
+Number sqrt(Number x)
+{
+    if (x < 0)
+        raiseInvalidOp();
+    return checked(std::sqrt(x));
+}
+
+Number exp(Number x) { return checked(std::exp(x)); }
+
+Number log(Number x)
+{
+    if (x == 0)
+        raiseDivByZero();
+    if (x < 0)
+        raiseInvalidOp();
+    return checked(std::log(x));
+}
+
+double toDouble(Number x)
+{
+    checked(x);
+    if (std::fabs(x) > std::numeric_limits<double>::max()) {
+        // Values just above the largest double still round down to it.
+        const double d = static_cast<double>(x);
+        if (std::isinf(d))
+            raiseOverflow();
+        return d;
+    }
+    return static_cast<double>(x);
+}
+
+std::int64_t roundToInt64(Number x)
+{
+    checked(x);
+    const Number r = std::nearbyint(x); // the default rounding mode: nearest, ties to even
+    // 2^63 is exact in extended precision; the range of int64 is [-2^63, 2^63).
+    constexpr Number limit = 9223372036854775808.0L;
+    if (!(r >= -limit && r < limit))
+        raiseInvalidOp();
+    return static_cast<std::int64_t>(r);
+}
+
+} // namespace fp
+} // namespace platform

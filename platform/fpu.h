@@ -1,0 +1,53 @@
+#pragma once
+
+// The program's floating-point environment: arithmetic in 80-bit extended precision, rounding to
+// nearest with ties to even, and the three faults (invalid operation, division by zero, overflow)
+// raised as errors at the operation that produces them instead of turning into NaN or infinity.
+// Underflow and inexact results pass silently. The checks are explicit so that they do not depend
+// on the compiler keeping floating-point status flags in order.
+
+#include "platform/error.h"
+
+#include <cstdint>
+
+namespace platform {
+
+using Number = long double;
+
+class FloatError : public Error {
+public:
+    using Error::Error;
+};
+
+inline constexpr const char *kInvalidOpMessage = "Invalid floating point operation";
+inline constexpr const char *kDivByZeroMessage = "Floating point division by zero";
+inline constexpr const char *kOverflowMessage = "Floating point overflow";
+
+[[noreturn]] void raiseInvalidOp();
+[[noreturn]] void raiseDivByZero();
+[[noreturn]] void raiseOverflow();
+
+namespace fp {
+
+Number add(Number a, Number b);
+Number sub(Number a, Number b);
+Number mul(Number a, Number b);
+Number div(Number a, Number b);
+Number sqrt(Number x);
+// e^x and ln x; ln 0 is a division by zero, ln of a negative number an invalid operation.
+Number exp(Number x);
+Number log(Number x);
+
+// Stores an extended value as a double: overflow when it is beyond the double range.
+double toDouble(Number x);
+
+// Conversion to an integer, rounding to nearest with ties to even. A value whose rounded form does
+// not fit the 64-bit integer is an invalid operation (as the FPU's integer store is).
+std::int64_t roundToInt64(Number x);
+
+// For results of library functions: raises the fault a NaN or infinite result stands for, given
+// operands that were finite.
+Number checked(Number result);
+
+} // namespace fp
+} // namespace platform

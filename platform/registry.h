@@ -1,0 +1,84 @@
+#pragma once
+
+// A registry in the manner of the system registry of the desktop the program was first made for:
+// hives of keys, each key holding named, typed values. Linux has none, so each hive is one file in
+// the text format of registry export files ("Windows Registry Editor Version 5.00", [key] sections,
+// typed values), written as UTF-16LE with a byte-order mark and CRLF line ends and read in that form
+// or in UTF-8. Every change re-reads the file under an exclusive lock and replaces it atomically.
+// Access follows the file's rights: reading needs read rights, writing needs write rights.
+
+#include "platform/error.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class RegistryError : public Error {
+public:
+    using Error::Error;
+};
+
+enum class Hive { LocalMachine, CurrentUser };
+
+enum class RegistryAccess { Read, ReadWrite };
+
+// Value types, numbered as the registry numbers them.
+enum class ValueType : std::uint32_t {
+    None = 0,
+    String = 1,       // REG_SZ
+    ExpandString = 2, // REG_EXPAND_SZ
+    Binary = 3,       // REG_BINARY
+    DWord = 4,        // REG_DWORD
+};
+
+// The file that holds a hive. LocalMachine defaults to the build's ZELMAR_REGISTRY_FILE; tests hand
+// in a path of their own so that they never touch the machine's file.
+void setHiveFile(Hive hive, const std::string &path);
+std::string hiveFile(Hive hive);
+
+// One access object per operation: choose the hive, open a key, read or write values, close.
+// Key paths use backslashes; a leading backslash starts at the hive's root, otherwise the path is
+// relative to the key currently open. Key names compare without regard to case.
+class Registry {
+public:
+    explicit Registry(RegistryAccess access = RegistryAccess::ReadWrite);
+    ~Registry();
+    Registry(const Registry &) = delete;
+    Registry &operator=(const Registry &) = delete;
+
+    void setRootKey(Hive hive);
+    Hive rootKey() const;
+
+    // False when the key is absent (and not to be created) or the access asked for is refused.
+    // With canCreate, missing keys on the way are created (needs write access).
+    bool openKey(const std::string &path, bool canCreate);
+    void closeKey();
+
+    bool keyExists(const std::string &path);
+    bool valueExists(const std::string &name);
+    // Throws "Failed to create key %s" when the key cannot be created.
+    void createKey(const std::string &path);
+
+    // An absent text reads as empty; a value that is neither text nor expandable text:
+    // "Invalid data type for '%s'".
+    std::string readString(const std::string &name);
+    // Absent or longer than 4 bytes: "Failed to get data for '%s'"; up to 4 bytes but not an
+    // integer: "Invalid data type for '%s'".
+    std::int32_t readInteger(const std::string &name);
+    // Read as an integer: set when non-zero.
+    bool readBool(const std::string &name);
+
+    // A refused or failed write: "Failed to set data for '%s'".
+    void writeString(const std::string &name, const std::string &value);
+    void writeInteger(const std::string &name, std::int32_t value);
+    void writeBool(const std::string &name, bool value);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace platform
