@@ -1,0 +1,119 @@
+// The cost of one drawing pass of the diagram.
+//   NaivePass         the pass computed with e^(y ln x) at every power and out-of-line checked
+//                     operations throughout: the baseline the program must beat fivefold.
+//   CurveCalls        the 14,000 DiscriminantCurveB calls of one pass, as the pass makes them.
+//   ArithmeticPass    the program's whole pass into a sink that draws nothing.
+//   (WindowPass, one whole pass drawn on an offscreen window canvas, belongs here once the
+//   window library exists; see the end of this file.)
+
+#include "vish/diagrampass.h"
+#include "vish/vishmath.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+using platform::Number;
+namespace fp = platform::fp;
+
+double naiveSignedPower(double x, double y) {
+    const double m = std::fabs(x);
+    const double r = fp::toDouble(fp::exp(fp::mul(y, fp::log(m))));
+    return x < 0 ? -r : r;
+}
+
+double naiveDiscriminantCurveB(double A) {
+    if (!(A > 3))
+        return 100;
+    double B = A;
+    for (int k = 1; k <= 250; ++k) {
+        const Number sum = fp::add(naiveSignedPower(B, 3), naiveSignedPower(A, 3));
+        const double ab = fp::toDouble(fp::mul(A, B));
+        const Number numerator = fp::add(fp::sub(fp::mul(4, sum), naiveSignedPower(ab, 2)), 27);
+        const double N = fp::toDouble(fp::div(numerator, fp::mul(18, A)));
+        if (std::fabs(fp::sub(N, B)) <= 1e-9L)
+            return B;
+        B = fp::toDouble(fp::div(fp::add(B, N), 2));
+    }
+    return B;
+}
+
+struct NullSink {
+    void line(std::uint16_t xa, std::uint16_t ya, std::uint16_t xb, std::uint16_t yb) {
+        benchmark::DoNotOptimize(xa);
+        benchmark::DoNotOptimize(ya);
+        benchmark::DoNotOptimize(xb);
+        benchmark::DoNotOptimize(yb);
+    }
+    void dot(std::uint8_t r, double a, double b) {
+        benchmark::DoNotOptimize(r);
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+    }
+};
+
+// vish::DiagramPass step for step, with the naive powers.
+void naivePass(NullSink &sink, const vish::DiagramPoint *points, std::int32_t pointCount) {
+    using namespace vish;
+    sink.line(X0, Y0, X0, Y1);
+    sink.line(X0, Y0, X1, Y0);
+    sink.line(X0, Y1, X1, Y1);
+    sink.line(X1, Y0, X1, Y1);
+    for (std::int32_t i = 1; i <= NX; ++i) {
+        const std::uint16_t x = MapX(i);
+        sink.line(x, Y0, x, Y1);
+    }
+    for (std::int32_t j = 1; j <= NY; ++j) {
+        const std::uint16_t y = MapY(j);
+        sink.line(X0, y, X1, y);
+    }
+    const std::uint16_t samples = static_cast<std::uint16_t>(NX * 1000);
+    for (std::int32_t i = 1; i <= samples; ++i) {
+        const double t = fp::toDouble(Number(i) / 1000);
+        sink.dot(1, t, fp::toDouble(fp::div(1, t)));
+        sink.dot(1, fp::toDouble(fp::div(1, t)), t);
+        if (t < 3) {
+            const Number aux =
+                fp::div(fp::add(fp::mul(2, naiveSignedPower(t, 3)), 27), fp::mul(9, t));
+            sink.dot(1, t, fp::toDouble(aux));
+        }
+        sink.dot(1, t, naiveDiscriminantCurveB(t));
+        sink.dot(1, naiveDiscriminantCurveB(t), t);
+    }
+    for (std::int32_t k = 0; k < pointCount; ++k)
+        sink.dot(5, points[k].A, points[k].B);
+}
+
+const vish::DiagramPoint kPoints[] = {{3, 3}, {1, 1}, {4, 0.5}, {2, 2.5}};
+
+void NaivePass(benchmark::State &state) {
+    NullSink sink;
+    for (auto _ : state)
+        naivePass(sink, kPoints, 4);
+}
+BENCHMARK(NaivePass)->Unit(benchmark::kMillisecond);
+
+void CurveCalls(benchmark::State &state) {
+    for (auto _ : state) {
+        for (std::int32_t i = 1; i <= 7000; ++i) {
+            const double t = fp::toDouble(Number(i) / 1000);
+            benchmark::DoNotOptimize(vish::DiscriminantCurveB(t));
+            benchmark::DoNotOptimize(vish::DiscriminantCurveB(t));
+        }
+    }
+}
+BENCHMARK(CurveCalls)->Unit(benchmark::kMillisecond);
+
+void ArithmeticPass(benchmark::State &state) {
+    NullSink sink;
+    for (auto _ : state)
+        vish::DiagramPass(sink, kPoints, 4);
+}
+BENCHMARK(ArithmeticPass)->Unit(benchmark::kMillisecond);
+
+// WindowPass: one DrawDiagram on an offscreen TVishnegrad_Form canvas goes here, registered the
+// same way, once bench_diagram also links the window library.
+
+} // namespace
