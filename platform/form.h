@@ -1,0 +1,158 @@
+#pragma once
+
+// The toolkit's window. Every window draws its own classic frame and caption with the fixed metrics
+// below, whatever the desktop's window manager would draw: window positions, outer sizes and the
+// outline tables of shaped windows (which are given in window coordinates, frame included) then
+// hold to the pixel on every desktop. Controls live in client(), at client coordinates.
+//
+// A window's definition is applied in its constructors, base class first, so a derived class
+// overrides what it sets and keeps the rest; handlers it does not rebind stay the base's.
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QEventLoop;
+
+namespace platform {
+
+class Canvas;
+class DeviceCanvas;
+class Button;
+
+// Frame metrics of the drawn frame, in pixels.
+inline constexpr int kDialogFrameWidth = 3;   // fixed dialog frame
+inline constexpr int kSizeableFrameWidth = 4; // resizable frame
+inline constexpr int kCaptionHeight = 19;     // title bar, its bottom separator line included
+inline constexpr int kCaptionButtonSize = 14; // the close box in the title bar
+
+// Modal results.
+inline constexpr int mrNone = 0;
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+
+// The font that stands in for "MS Sans Serif": an installed sans font with Cyrillic glyphs.
+QFont uiFont(int height);
+
+class ClientArea;
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    enum class BorderStyle { None, Dialog, Sizeable };
+    enum BorderIcon { NoIcons = 0, SystemMenu = 1, Minimize = 2, Maximize = 4 };
+
+    // An owner makes the window a transient window of it that is freed with it.
+    explicit Form(QWidget *owner = nullptr);
+    ~Form() override;
+
+    // Where the controls go; its origin is the client area's top-left corner.
+    QWidget *client() const;
+
+    int left() const { return x(); }
+    int top() const { return y(); }
+    void setLeft(int left);
+    void setTop(int top);
+    void setOuterSize(int width, int height);
+    void setClientSize(int width, int height);
+    int clientWidth() const;
+    int clientHeight() const;
+    QPoint clientOrigin() const; // in window coordinates
+
+    void setCaption(const QString &caption);
+    QString caption() const { return m_caption; }
+    void setColor(const QColor &color);
+    QColor color() const { return m_color; }
+    // Height as the classic font height: negative for the character height in pixels, positive for
+    // the character cell height.
+    void setFontSpec(int height, const QColor &color = Qt::black);
+    void setBorderStyle(BorderStyle style);
+    BorderStyle borderStyle() const { return m_borderStyle; }
+    void setBorderIcons(int icons);
+    int borderIcons() const { return m_borderIcons; }
+    // Centres the window on the screen at its first showing only, after any move made before it.
+    void setCentreOnFirstShow(bool centre) { m_centreOnFirstShow = centre; }
+
+    // Modal showing: returns when the window closes, with its modal result.
+    int showModal();
+    bool isShownModal() const { return m_modalLoop != nullptr; }
+    int modalResult() const { return m_modalResult; }
+    // Setting a result other than mrNone closes a modally shown window once the running handler
+    // returns.
+    void setModalResult(int result);
+    // Closes the window: a modal showing ends with mrCancel unless a result is set; closing the
+    // main window ends the program.
+    void closeForm();
+
+    // The retained picture of the client area: it survives covering and repainting while the
+    // window stays shown, lies under the controls, and is cleared when the window is hidden.
+    Canvas &canvas();
+    QImage canvasImage() const;
+
+    // The window's shape: a polygon in window coordinates, nonzero winding. Clicks outside it do
+    // not reach the window.
+    void setOutline(const std::vector<QPoint> &points);
+    QRegion outline() const { return m_outline; }
+
+    // Prints the client area's image as one job on the default printer.
+    void printImage();
+    // The client area as currently shown, controls and texts included.
+    QImage clientImage();
+
+    // Event bindings; each runs through the program-wide error handler.
+    std::function<void()> onCreate;
+    std::function<void()> onActivate;
+    std::function<void()> onClick; // a click on the client area's own background
+
+    // The buttons that Enter and Esc press.
+    void setDefaultButton(Button *button) { m_defaultButton = button; }
+    void setCancelButton(Button *button) { m_cancelButton = button; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    friend class ClientArea;
+    int frameWidth() const;
+    int captionHeight() const;
+    void layoutClient();
+    QRect closeBoxRect() const;
+    void endModal();
+
+    ClientArea *m_client;
+    QString m_caption;
+    QColor m_color;
+    BorderStyle m_borderStyle = BorderStyle::Sizeable;
+    int m_borderIcons = SystemMenu | Minimize | Maximize;
+    bool m_sizeIsClient = false;
+    QSize m_setSize{0, 0};
+    QRegion m_outline;
+    bool m_centreOnFirstShow = false;
+    bool m_everShown = false;
+    bool m_closingByProgram = false;
+    int m_modalResult = mrNone;
+    QEventLoop *m_modalLoop = nullptr;
+    Button *m_defaultButton = nullptr;
+    Button *m_cancelButton = nullptr;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+    bool m_closeBoxDown = false;
+    quint64 m_showSerial = 0;
+};
+
+} // namespace platform
