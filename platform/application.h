@@ -84,3 +84,15 @@ void setErrorReporter(std::function<void(const std::string &)> reporter);
 void invokeGuarded(const std::function<void()> &handler);
 
 } // namespace platform
+
+namespace platform {
+
+// A reference to a window class, as the toolkit passes classes around: it makes a fresh window of
+// that class with the given owner.
+using FormClass = Form *(*)(QWidget *owner);
+
+template <class T> Form *constructForm(QWidget *owner) { return createOwnedForm<T>(owner); }
+
+template <class T> constexpr FormClass formClassOf() { return &constructForm<T>; }
+
+} // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+
+// Placeholder until this window is built: it opens and closes with its close button.
+
+#include "shell/ekran.h"
+
+#include "platform/controls.h"
+
+class TGurv3Form : public Tekran_Form {
+    Q_OBJECT
+public:
+    explicit TGurv3Form(QWidget *owner = nullptr);
+    platform::BitBtn *BitBtn1;
+};
+
+extern TGurv3Form *Gurv3Form;
