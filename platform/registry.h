@@ -3,13 +3,15 @@
 // A registry in the manner of the system registry of the desktop the program was first made for:
 // hives of keys, each key holding named, typed values. Linux has none, so each hive is one file in
 // the text format of registry export files ("Windows Registry Editor Version 5.00", [key] sections,
-// typed values), written as UTF-16LE with a byte-order mark and CRLF line ends and read in that form
-// or in UTF-8. Every change re-reads the file under an exclusive lock and replaces it atomically.
-// Access follows the file's rights: reading needs read rights, writing needs write rights.
+// typed values), written as UTF-16LE with a byte-order mark and CRLF line ends and read in that
+// form or in UTF-8. Every change re-reads the file under an exclusive lock and replaces it
+// atomically. Access follows the file's rights: reading needs read rights, writing needs write
+// rights.
 
 #include "platform/error.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +38,15 @@ enum class ValueType : std::uint32_t {
 
 // The file that holds a hive. LocalMachine defaults to the build's ZELMAR_REGISTRY_FILE; tests hand
 // in a path of their own so that they never touch the machine's file.
+// An empty path restores the default.
 void setHiveFile(Hive hive, const std::string &path);
 std::string hiveFile(Hive hive);
+
+// Tests follow the changes made to the store in the order they are made: after each value is
+// written and in the file, the watcher gets the hive, the key path below it and the value name.
+using RegistryWatcher =
+    std::function<void(Hive hive, const std::string &key, const std::string &valueName)>;
+void setRegistryWatcher(RegistryWatcher watcher);
 
 // One access object per operation: choose the hive, open a key, read or write values, close.
 // Key paths use backslashes; a leading backslash starts at the hive's root, otherwise the path is

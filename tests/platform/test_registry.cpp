@@ -1,0 +1,495 @@
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using platform::Hive;
+using platform::Registry;
+using platform::RegistryAccess;
+using platform::RegistryError;
+
+namespace {
+
+std::string readBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string &path, const std::string &bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The files we write are UTF-16LE with a byte-order mark; the checks read them as UTF-8.
+std::string decodeUtf16File(const std::string &bytes) {
+    EXPECT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    std::string out;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const unsigned c =
+            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string joinContinuations(std::string text) {
+    for (std::size_t at; (at = text.find("\\\r\n  ")) != std::string::npos;)
+        text.erase(at, 5);
+    return text;
+}
+
+std::string errorOf(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const RegistryError &e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+class RegistryFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zelmar-registry-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        m_file = m_dir + "/registry.reg";
+        platform::setHiveFile(Hive::LocalMachine, m_file);
+    }
+
+    void TearDown() override {
+        platform::setHiveFile(Hive::LocalMachine, "");
+        std::filesystem::remove_all(m_dir);
+    }
+
+    void writeText(const std::string &utf8) { writeBytes(m_file, utf8); }
+    std::string fileText() { return decodeUtf16File(readBytes(m_file)); }
+
+    static std::unique_ptr<Registry> open(const std::string &key,
+                                          RegistryAccess access = RegistryAccess::ReadWrite,
+                                          bool canCreate = false) {
+        auto r = std::make_unique<Registry>(access);
+        r->setRootKey(Hive::LocalMachine);
+        if (!r->openKey(key, canCreate))
+            return nullptr;
+        return r;
+    }
+
+    std::string m_dir;
+    std::string m_file;
+};
+
+constexpr const char *kTypedValues = "Windows Registry Editor Version 5.00\n"
+                                     "\n"
+                                     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\T]\n"
+                                     "@=\"default\"\n"
+                                     "\"text\"=\"say \\\"hi\\\" \\\\ bye\"\n"
+                                     "\"one\"=\"x\"\n"
+                                     "\"long\"=\"abcd\"\n"
+                                     "\"num\"=dword:0000000a\n"
+                                     "\"neg\"=dword:ffffffff\n"
+                                     "\"short\"=hex(4):05,01\n"
+                                     "\"qword\"=hex(b):01,00,00,00,00,00,00,00\n"
+                                     "\"expand\"=hex(2):25,00,50,00,41,04,00,00\n"
+                                     "\"bin\"=hex:01,02,03\n";
+
+TEST_F(RegistryFile, typed_values_read_or_fail_with_the_registry_messages) {
+    writeText(kTypedValues);
+    auto r = open("\\SOFTWARE\\T", RegistryAccess::Read);
+    ASSERT_TRUE(r);
+
+    struct Row {
+        const char *name;
+        bool asInteger;
+        const char *expected; // value, or the message
+    };
+    const Row rows[] = {
+        {"num", true, "10"},
+        {"neg", true, "-1"},
+        {"short", true, "261"}, // fewer than 4 bytes widen with zeros
+        {"qword", true, "Failed to get data for 'qword'"},
+        {"long", true, "Failed to get data for 'long'"}, // 10 bytes with its zero
+        {"missing", true, "Failed to get data for 'missing'"},
+        {"one", true, "Invalid data type for 'one'"}, // "x" and its zero: 4 bytes
+        {"bin", true, "Invalid data type for 'bin'"},
+        {"text", false, "say \"hi\" \\ bye"},
+        {"", false, "default"},
+        {"expand", false, "%Pс"},
+        {"missing", false, ""},
+        {"num", false, "Invalid data type for 'num'"},
+        {"qword", false, "Invalid data type for 'qword'"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.name) + (row.asInteger ? " as integer" : " as text"));
+        std::string got;
+        try {
+            got =
+                row.asInteger ? std::to_string(r->readInteger(row.name)) : r->readString(row.name);
+        } catch (const RegistryError &e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, row.expected);
+    }
+    EXPECT_TRUE(r->readBool("num"));
+    EXPECT_TRUE(r->valueExists("NUM"));
+    EXPECT_FALSE(r->valueExists("missing"));
+}
+
+TEST_F(RegistryFile, refused_writes_and_creations_fail_with_the_registry_messages) {
+    writeText(kTypedValues);
+    auto reader = open("\\SOFTWARE\\T", RegistryAccess::Read);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(errorOf([&] { reader->writeString("text", "new"); }),
+              "Failed to set data for 'text'");
+    EXPECT_EQ(errorOf([&] { reader->writeInteger("num", 1); }), "Failed to set data for 'num'");
+    EXPECT_EQ(errorOf([&] { reader->createKey("INF"); }), "Failed to create key INF");
+
+    auto writer = open("\\SOFTWARE\\T");
+    ASSERT_TRUE(writer);
+    chmod(m_file.c_str(), 0444);
+    EXPECT_EQ(errorOf([&] { writer->writeBool("flag", true); }), "Failed to set data for 'flag'");
+    EXPECT_EQ(errorOf([&] { writer->createKey("A\\B"); }), "Failed to create key A\\B");
+    EXPECT_FALSE(open("\\SOFTWARE\\T", RegistryAccess::Read)->valueExists("flag"));
+}
+
+TEST_F(RegistryFile, writes_an_export_file_in_utf16_with_crlf_and_reads_it_back) {
+    auto w = open("\\SOFTWARE\\ZELMAR_S\\", RegistryAccess::ReadWrite, true);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->keyExists("INF"));
+    w->createKey("INF");
+    ASSERT_TRUE(w->openKey("INF", false));
+    w->writeInteger("PECH", 10);
+    w->writeString("PAROL", "лес \"в\" \\ поле");
+    w->writeString("", "");
+    w->writeBool("flag", true);
+    w->writeInteger("PECH", -2);
+
+    EXPECT_EQ(fileText(), "Windows Registry Editor Version 5.00\r\n"
+                          "\r\n"
+                          "[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n"
+                          "\r\n"
+                          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ZELMAR_S]\r\n"
+                          "\r\n"
+                          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ZELMAR_S\\INF]\r\n"
+                          "\"PECH\"=dword:fffffffe\r\n"
+                          "\"PAROL\"=\"лес \\\"в\\\" \\\\ поле\"\r\n"
+                          "@=\"\"\r\n"
+                          "\"flag\"=dword:00000001\r\n"
+                          "\r\n");
+
+    auto r = open("\\SOFTWARE\\ZELMAR_S\\INF", RegistryAccess::Read);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->readInteger("PECH"), -2);
+    EXPECT_EQ(r->readString("PAROL"), "лес \"в\" \\ поле");
+    EXPECT_TRUE(r->valueExists(""));
+    EXPECT_TRUE(r->readBool("flag"));
+}
+
+TEST_F(RegistryFile, reads_utf8_with_or_without_byte_order_mark_and_rewrites_as_utf16) {
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(bom.empty() ? "without mark" : "with mark");
+        writeText(bom + "Windows Registry Editor Version 5.00\n\n"
+                        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Лес]\n\"имя\"=\"значение\"\n");
+        auto r = open("\\SOFTWARE\\Лес");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->readString("имя"), "значение");
+        r->writeInteger("n", 1);
+        EXPECT_EQ(fileText(), "Windows Registry Editor Version 5.00\r\n\r\n"
+                              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Лес]\r\n"
+                              "\"имя\"=\"значение\"\r\n\"n\"=dword:00000001\r\n\r\n");
+    }
+}
+
+TEST_F(RegistryFile, values_of_other_types_are_kept_byte_for_byte_on_rewrite) {
+    std::string multi = "\"multi\"=hex(7):";
+    for (int i = 0; i < 60; ++i)
+        multi += "6" + std::to_string(i % 10) + ",00,";
+    multi += "00,00";
+    const std::string kept[] = {
+        "\"qword\"=hex(b):01,02,03,04,05,06,07,08",
+        multi,
+        "\"none\"=hex(0):",
+        "\"unterminated\"=hex(1):41,00",
+        "\"big-endian\"=hex(5):00,00,00,01",
+        "\"short dword\"=hex(4):01",
+        "\"expand\"=hex(2):25,00,41,00,25,00,00,00",
+        "\"binary\"=hex:ff,00",
+        "\"custom\"=hex(12345678):aa",
+    };
+    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n";
+    for (const auto &line : kept)
+        text += line + "\r\n";
+    // A continued line as the registry editor breaks it.
+    text +=
+        "\"wrapped\"=hex:01,02,\\\r\n  03,04\r\n\r\n[HKEY_CURRENT_USER\\Other]\r\n\"x\"=\"y\"\r\n";
+    writeText(text);
+
+    open("\\K")->writeString("added", "z");
+
+    const std::string out = fileText();
+    const std::string joined = joinContinuations(out);
+    for (const auto &line : kept)
+        EXPECT_NE(joined.find("\r\n" + line + "\r\n"), std::string::npos) << line;
+    EXPECT_NE(joined.find("\r\n\"wrapped\"=hex:01,02,03,04\r\n"), std::string::npos);
+    EXPECT_NE(out.find("[HKEY_CURRENT_USER\\Other]\r\n\"x\"=\"y\"\r\n"), std::string::npos);
+    // Long hex data goes on in lines the registry editor's width.
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_NE(out.find("\\\r\n  "), std::string::npos);
+}
+
+TEST_F(RegistryFile, key_and_value_names_compare_without_case_and_keep_their_spelling) {
+    writeText("Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Zelmar_s\\Inf]\n\"Pech\"=dword:00000001\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Ключ]\n");
+    auto r = open("\\SOFTWARE\\ZELMAR_S\\INF");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->readInteger("PECH"), 1);
+    EXPECT_TRUE(r->keyExists("\\software\\zelmar_s"));
+    EXPECT_TRUE(r->keyExists("\\SOFTWARE\\КЛЮЧ"));
+    r->writeInteger("PECH", 2);
+    r->writeInteger("nolekran", 3);
+    r->createKey("\\SOFTWARE\\ZELMAR_S\\NEW");
+
+    EXPECT_EQ(fileText(), "Windows Registry Editor Version 5.00\r\n\r\n"
+                          "[HKEY_LOCAL_MACHINE\\Software\\Zelmar_s\\Inf]\r\n"
+                          "\"Pech\"=dword:00000002\r\n\"nolekran\"=dword:00000003\r\n\r\n"
+                          "[HKEY_LOCAL_MACHINE\\Software\\Zelmar_s\\NEW]\r\n\r\n"
+                          "[HKEY_LOCAL_MACHINE\\Software\\Ключ]\r\n\r\n");
+}
+
+// Rights come from the mode bits also for root, so these rows hold whoever runs the tests.
+TEST_F(RegistryFile, access_follows_the_mode_bits_of_the_file) {
+    const std::string content = "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_LOCAL_MACHINE\\K]\n\"v\"=dword:00000005\n";
+    struct Row {
+        mode_t mode;
+        bool otherOwner; // the file belongs to another user and group
+        bool canRead;
+        bool canWrite;
+    };
+    const Row rows[] = {
+        {0644, false, true, true},   {0600, false, true, true},   {0444, false, true, false},
+        {0400, false, true, false},  {0200, false, false, false}, {0000, false, false, false},
+        {0066, false, false, false}, {0604, true, true, false},   {0666, true, true, true},
+        {0660, true, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(::testing::Message()
+                     << std::oct << row.mode << (row.otherOwner ? " of another user" : ""));
+        std::filesystem::remove(m_file);
+        writeText(content);
+        if (row.otherOwner && chown(m_file.c_str(), 54321, 54321) != 0) {
+            std::cout << "  cannot hand the file to another user here; row skipped\n";
+            continue;
+        }
+        ASSERT_EQ(chmod(m_file.c_str(), row.mode), 0);
+        const std::string before = readBytes(m_file);
+
+        auto reader = open("\\K", RegistryAccess::Read);
+        EXPECT_EQ(bool(reader), row.canRead);
+        if (reader) {
+            EXPECT_EQ(reader->readInteger("v"), 5);
+        }
+
+        Registry writer(RegistryAccess::ReadWrite);
+        writer.setRootKey(Hive::LocalMachine);
+        EXPECT_EQ(writer.openKey("\\K", false), row.canWrite);
+        EXPECT_EQ(writer.openKey("\\New", true), row.canWrite);
+        if (row.canWrite) {
+            EXPECT_NO_THROW(writer.writeInteger("w", 1));
+        } else {
+            EXPECT_EQ(readBytes(m_file), before);
+        }
+        chmod(m_file.c_str(), 0644);
+    }
+}
+
+TEST_F(RegistryFile, an_absent_file_is_created_with_its_folder_when_the_folder_allows) {
+    m_file = m_dir + "/a/b/registry.reg";
+    platform::setHiveFile(Hive::LocalMachine, m_file);
+    EXPECT_FALSE(open("\\K", RegistryAccess::Read, true)); // reading never creates
+    EXPECT_FALSE(open("\\K", RegistryAccess::ReadWrite, false));
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/a"));
+
+    chmod(m_dir.c_str(), 0555);
+    EXPECT_FALSE(open("\\K", RegistryAccess::ReadWrite, true));
+    chmod(m_dir.c_str(), 0700);
+    auto w = open("\\K", RegistryAccess::ReadWrite, true);
+    ASSERT_TRUE(w);
+    w->writeInteger("v", 1);
+    EXPECT_EQ(open("\\K", RegistryAccess::Read)->readInteger("v"), 1);
+
+    const mode_t mask = umask(022);
+    umask(mask);
+    struct stat st {};
+    ASSERT_EQ(stat(m_file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(RegistryFile, a_rewrite_keeps_the_mode_of_the_file_it_replaces) {
+    writeText("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n");
+    chmod(m_file.c_str(), 0640);
+    open("\\K")->writeInteger("v", 1);
+    struct stat st {};
+    ASSERT_EQ(stat(m_file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(RegistryFile, a_file_that_does_not_parse_is_named_with_its_line_and_never_overwritten) {
+    struct Row {
+        const char *text;
+        int line;
+    };
+    const Row rows[] = {
+        {"REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n", 1},
+        {"Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n\"v\"=dwrd:1\n", 4},
+        {"Windows Registry Editor Version 5.00\n\n\"v\"=dword:1\n", 3},
+        {"Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K\n", 3},
+        {"Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n\"v\"=\"open\n", 4},
+        {"Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n\n\"v\"=hex:1,zz\n", 5},
+        {"Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n\"v\"=hex:01,\\\n"
+         "[HKEY_LOCAL_MACHINE\\L]\n",
+         5},
+        {"Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n\"v\"=-\n", 4},
+        {"Windows Registry Editor Version 5.00\n\n[-HKEY_LOCAL_MACHINE\\K]\n", 3},
+        {"Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\ngarbage\n", 4},
+        {"Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n\"\xC3\x28\"=\"\"\n", 4},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        writeText(row.text);
+        const std::string prefix = m_file + ":" + std::to_string(row.line) + ": ";
+        const std::string message = errorOf([&] { open("\\K", RegistryAccess::Read); });
+        EXPECT_EQ(message.substr(0, prefix.size()), prefix) << message;
+
+        Registry w(RegistryAccess::ReadWrite);
+        w.setRootKey(Hive::LocalMachine);
+        EXPECT_EQ(errorOf([&] { w.writeInteger("v", 1); }), message);
+        EXPECT_EQ(errorOf([&] { w.createKey("\\K2"); }), message);
+        EXPECT_EQ(errorOf([&] { w.openKey("\\K2", true); }), message);
+        EXPECT_EQ(readBytes(m_file), row.text);
+    }
+}
+
+std::string pattern(int n) {
+    std::string s;
+    for (int i = 0; i < 300; ++i)
+        s += std::to_string(n) + ";";
+    return s;
+}
+
+TEST_F(RegistryFile, a_writer_killed_at_any_moment_leaves_the_old_or_the_new_file) {
+    {
+        auto w = open("\\K", RegistryAccess::ReadWrite, true);
+        w->writeString("s", pattern(0));
+        w->writeInteger("n", 0);
+    }
+    std::mt19937 rng(20240601);
+    std::uniform_int_distribution<int> pause(0, 15000);
+    int last = 0;
+    for (int round = 0; round < 60; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                Registry r(RegistryAccess::ReadWrite);
+                r.setRootKey(Hive::LocalMachine);
+                r.openKey("\\K", false);
+                for (;;) {
+                    const int n = r.readInteger("n") + 1;
+                    r.writeString("s", pattern(n));
+                    r.writeInteger("n", n);
+                }
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        usleep(static_cast<useconds_t>(pause(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in round " << round;
+
+        SCOPED_TRACE(round);
+        auto r = open("\\K", RegistryAccess::Read);
+        ASSERT_TRUE(r);
+        int n = -1;
+        std::string s;
+        ASSERT_NO_THROW(n = r->readInteger("n"));
+        ASSERT_NO_THROW(s = r->readString("s"));
+        EXPECT_GE(n, last);
+        // The text is written first, so it may be one step ahead of the number.
+        EXPECT_TRUE(s == pattern(n) || s == pattern(n + 1)) << s.substr(0, 40);
+        last = n;
+    }
+    EXPECT_GT(last, 0);
+
+    // The next writer clears temporaries that killed writers left.
+    open("\\K")->writeInteger("n", last);
+    for (const auto &e : std::filesystem::directory_iterator(m_dir))
+        EXPECT_EQ(e.path().filename().string().find("registry.reg.tmp"), std::string::npos)
+            << e.path();
+}
+
+TEST_F(RegistryFile, two_processes_writing_at_once_keep_both_changes) {
+    open("\\K", RegistryAccess::ReadWrite, true)->writeInteger("a", 0);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t children[2];
+    const char *names[2] = {"a", "b"};
+    for (int i = 0; i < 2; ++i) {
+        children[i] = fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            close(go[1]);
+            char c;
+            (void)!read(go[0], &c, 1); // both start when the pipe closes
+            try {
+                Registry r(RegistryAccess::ReadWrite);
+                r.setRootKey(Hive::LocalMachine);
+                if (!r.openKey("\\K", false))
+                    _exit(3);
+                for (int v = 1; v <= 150; ++v)
+                    r.writeInteger(names[i], v);
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(0);
+        }
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    auto r = open("\\K", RegistryAccess::Read);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->readInteger("a"), 150);
+    EXPECT_EQ(r->readInteger("b"), 150);
+}
+
+} // namespace
