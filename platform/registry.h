@@ -61,8 +61,12 @@ public:
     void setRootKey(Hive hive);
     Hive rootKey() const;
 
-    // False when the key is absent (and not to be created) or the access asked for is refused.
-    // With canCreate, missing keys on the way are created (needs write access).
+    // False when the key is absent (and not to be created) or the access asked for is refused:
+    // reading needs read rights on the file; writing needs read and write rights on it and write
+    // rights on its folder (the file is replaced), or on the nearest existing folder on its way
+    // while it does not exist. With canCreate, missing keys on the way are created (needs write
+    // access); so are the file and its folders. A file that does not parse is a RegistryError
+    // "<file>:<line>: ..." from every operation, and is never overwritten.
     bool openKey(const std::string &path, bool canCreate);
     void closeKey();
 

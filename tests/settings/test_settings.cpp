@@ -1,0 +1,317 @@
+#include "settings/settings.h"
+
+#include "platform/registry.h"
+#include "settings/treestr.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::Hive;
+using platform::Registry;
+using platform::RegistryAccess;
+
+namespace {
+
+const std::string kInitial = ZELMAR_INITIAL_PASSWORD;
+const std::string kFallback = ZELMAR_FALLBACK_PASSWORD;
+constexpr const char *kKey = "\\SOFTWARE\\ZELMAR_S\\INF";
+
+std::string hashOf(const std::string &password) {
+    if (sodium_init() < 0)
+        return {};
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return out;
+}
+
+std::string readBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string errorOf(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const platform::Error &e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+class SettingsStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zelmar-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        m_file = m_dir + "/registry.reg";
+        platform::setHiveFile(Hive::LocalMachine, m_file);
+        settings::resetSettingsForTests();
+        platform::setRegistryWatcher([this](Hive, const std::string &key, const std::string &name) {
+            EXPECT_EQ(key, "SOFTWARE\\ZELMAR_S\\INF");
+            m_writes.push_back(name);
+        });
+    }
+
+    void TearDown() override {
+        platform::setRegistryWatcher({});
+        platform::setHiveFile(Hive::LocalMachine, "");
+        settings::resetSettingsForTests();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    // A store holding the settings key with these value lines.
+    void writeStore(const std::string &values) {
+        std::ofstream(m_file, std::ios::binary | std::ios::trunc)
+            << "Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ZELMAR_S\\INF]\n"
+            << values;
+    }
+
+    static std::unique_ptr<Registry> stored() {
+        auto r = std::make_unique<Registry>(RegistryAccess::Read);
+        r->setRootKey(Hive::LocalMachine);
+        EXPECT_TRUE(r->openKey(kKey, false));
+        return r;
+    }
+
+    std::string m_dir;
+    std::string m_file;
+    std::vector<std::string> m_writes; // value names in the order they reached the store
+};
+
+TEST_F(SettingsStore, first_start_creates_the_key_and_seeds_each_value_with_its_default) {
+    settings::LoadSettings();
+
+    EXPECT_FALSE(settings::GetPrintFlag());
+    EXPECT_EQ(settings::GetEntryKind(), 0);
+    const std::string password = settings::GetPassword();
+    EXPECT_TRUE(password.starts_with("$argon2id$")) << "the password must not be stored in clear";
+    EXPECT_TRUE(settings::CheckPassword(kInitial, password));
+    EXPECT_FALSE(settings::CheckPassword(kFallback, password));
+    EXPECT_FALSE(settings::CheckPassword(kInitial + " ", password));
+    EXPECT_EQ(m_writes, (std::vector<std::string>{"PECH", "PAROL", "nolekran"}));
+
+    auto r = stored();
+    EXPECT_EQ(r->readInteger("PECH"), 0);
+    EXPECT_EQ(r->readString("PAROL"), password);
+    EXPECT_EQ(r->readInteger("nolekran"), 0);
+    EXPECT_TRUE(r->keyExists("\\SOFTWARE\\ZELMAR_S"));
+
+    // The next start finds every value and writes nothing.
+    settings::resetSettingsForTests();
+    m_writes.clear();
+    settings::LoadSettings();
+    EXPECT_EQ(settings::GetPassword(), password);
+    EXPECT_TRUE(m_writes.empty());
+}
+
+TEST_F(SettingsStore, present_values_are_kept_and_only_missing_ones_are_seeded) {
+    const std::string secretHash = hashOf("секрет");
+    ASSERT_FALSE(secretHash.empty());
+    struct Row {
+        std::string lines;
+        std::vector<std::string> seeded;
+        bool flag;
+        std::uint16_t kind;
+        std::string opens; // a password that opens the lock
+    };
+    const Row rows[] = {
+        {"\"PECH\"=dword:00000001\n", {"PAROL", "nolekran"}, true, 0, kInitial},
+        {"\"nolekran\"=dword:00000003\n", {"PECH", "PAROL"}, false, 3, kInitial},
+        {"\"PECH\"=dword:00000001\n\"PAROL\"=\"\"\n", {"nolekran"}, true, 0, kFallback},
+        {"\"PAROL\"=\"" + secretHash + "\"\n\"nolekran\"=dword:00000002\n",
+         {"PECH"},
+         false,
+         2,
+         "секрет"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.lines);
+        settings::resetSettingsForTests();
+        m_writes.clear();
+        writeStore(row.lines);
+
+        settings::LoadSettings();
+        EXPECT_EQ(m_writes, row.seeded);
+        EXPECT_EQ(settings::GetPrintFlag(), row.flag);
+        EXPECT_EQ(settings::GetEntryKind(), row.kind);
+        EXPECT_TRUE(settings::CheckPassword(row.opens, settings::GetPassword()));
+        auto r = stored();
+        EXPECT_EQ(r->readInteger("PECH"), row.flag ? 1 : 0);
+        EXPECT_EQ(r->readInteger("nolekran"), row.kind);
+        EXPECT_EQ(r->readString("PAROL"), settings::GetPassword());
+    }
+}
+
+TEST_F(SettingsStore,
+       a_plain_password_of_an_earlier_installation_is_hashed_at_load_and_still_opens) {
+    writeStore("\"PECH\"=dword:00000000\n\"PAROL\"=\"Старый\"\n\"nolekran\"=dword:00000000\n");
+    settings::LoadSettings();
+
+    const std::string password = settings::GetPassword();
+    EXPECT_TRUE(password.starts_with("$argon2id$"));
+    EXPECT_EQ(stored()->readString("PAROL"), password);
+    EXPECT_EQ(m_writes, std::vector<std::string>{"PAROL"});
+    EXPECT_TRUE(settings::CheckPassword("Старый", password));
+    EXPECT_FALSE(settings::CheckPassword("старый", password));
+    EXPECT_FALSE(settings::CheckPassword(kInitial, password));
+    EXPECT_FALSE(settings::CheckPassword(kFallback, password));
+}
+
+TEST_F(SettingsStore, an_empty_password_lets_only_the_fallback_digit_open) {
+    writeStore("\"PAROL\"=\"\"\n");
+    settings::LoadSettings();
+    EXPECT_EQ(settings::GetPassword(), "");
+    EXPECT_TRUE(settings::CheckPassword(kFallback, ""));
+    for (const std::string &other :
+         std::vector<std::string>{"", "0", kFallback + kFallback, " " + kFallback, kInitial})
+        EXPECT_FALSE(settings::CheckPassword(other, "")) << other;
+
+    settings::SetPassword("новый");
+    EXPECT_TRUE(settings::CheckPassword("новый", stored()->readString("PAROL")));
+    settings::SetPassword("");
+    EXPECT_EQ(settings::GetPassword(), "");
+    EXPECT_EQ(stored()->readString("PAROL"), "");
+}
+
+TEST_F(SettingsStore, the_entry_kind_is_seen_as_its_low_16_bits_and_written_back_whole) {
+    struct Row {
+        const char *dword;
+        std::uint16_t seen;
+        std::int32_t stored;
+    };
+    const Row rows[] = {
+        {"00010001", 1, 65537},
+        {"ffffffff", 65535, -1},
+        {"00000005", 5, 5},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.dword);
+        settings::resetSettingsForTests();
+        writeStore("\"PECH\"=dword:00000000\n\"PAROL\"=\"\"\n\"nolekran\"=dword:" +
+                   std::string(row.dword) + "\n");
+        settings::LoadSettings();
+        EXPECT_EQ(settings::GetEntryKind(), row.seen);
+        settings::StoreSettingsAtExit();
+        EXPECT_EQ(stored()->readInteger("nolekran"), row.stored);
+    }
+    settings::SetEntryKind(4);
+    EXPECT_EQ(settings::GetEntryKind(), 4);
+    EXPECT_EQ(stored()->readInteger("nolekran"), 4);
+}
+
+TEST_F(SettingsStore, any_non_zero_print_flag_is_on_and_a_change_writes_0_or_1) {
+    writeStore("\"PECH\"=dword:00000007\n");
+    settings::LoadSettings();
+    EXPECT_TRUE(settings::GetPrintFlag());
+    settings::SetPrintFlag(false);
+    EXPECT_EQ(stored()->readInteger("PECH"), 0);
+    settings::SetPrintFlag(true);
+    EXPECT_EQ(stored()->readInteger("PECH"), 1);
+}
+
+TEST_F(SettingsStore,
+       a_store_that_may_be_read_but_not_written_is_used_and_changes_hold_for_the_run) {
+    writeStore("\"PECH\"=dword:00000001\n\"PAROL\"=\"" + hashOf("abc") +
+               "\"\n\"nolekran\"=dword:00000003\n");
+    ASSERT_EQ(chmod(m_file.c_str(), 0444), 0);
+    const std::string before = readBytes(m_file);
+
+    EXPECT_NO_THROW(settings::LoadSettings());
+    EXPECT_TRUE(settings::GetPrintFlag());
+    EXPECT_EQ(settings::GetEntryKind(), 3);
+    EXPECT_TRUE(settings::CheckPassword("abc", settings::GetPassword()));
+
+    EXPECT_NO_THROW({
+        settings::SetPrintFlag(false);
+        settings::SetEntryKind(2);
+        settings::SetPassword("xyz");
+        settings::StoreSettingsAtExit();
+    });
+    EXPECT_FALSE(settings::GetPrintFlag());
+    EXPECT_EQ(settings::GetEntryKind(), 2);
+    EXPECT_TRUE(settings::CheckPassword("xyz", settings::GetPassword()));
+    EXPECT_EQ(readBytes(m_file), before);
+    EXPECT_TRUE(m_writes.empty());
+}
+
+TEST_F(SettingsStore, a_store_that_may_not_be_read_leaves_the_initial_values) {
+    struct Row {
+        const char *name;
+        std::function<void(const std::string &file, const std::string &dir)> prepare;
+    };
+    const Row rows[] = {
+        {"file without read rights",
+         [this](const std::string &file, const std::string &) {
+             writeStore("\"PECH\"=dword:00000001\n\"PAROL\"=\"\"\n\"nolekran\"=dword:00000003\n");
+             chmod(file.c_str(), 0200);
+         }},
+        {"no file, folder without write rights",
+         [](const std::string &, const std::string &dir) { chmod(dir.c_str(), 0555); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        settings::resetSettingsForTests();
+        std::filesystem::remove(m_file);
+        chmod(m_dir.c_str(), 0700);
+        row.prepare(m_file, m_dir);
+
+        EXPECT_NO_THROW(settings::LoadSettings());
+        EXPECT_FALSE(settings::GetPrintFlag());
+        EXPECT_EQ(settings::GetEntryKind(), 0);
+        EXPECT_EQ(settings::GetPassword(), "");
+        EXPECT_TRUE(settings::CheckPassword(kFallback, settings::GetPassword()));
+        EXPECT_NO_THROW(settings::StoreSettingsAtExit());
+        EXPECT_TRUE(m_writes.empty());
+    }
+    chmod(m_dir.c_str(), 0700);
+}
+
+TEST_F(SettingsStore, the_end_of_the_run_writes_the_entry_kind_then_the_password) {
+    settings::LoadSettings();
+    m_writes.clear();
+    settings::StoreSettingsAtExit();
+    EXPECT_EQ(m_writes, (std::vector<std::string>{"nolekran", "PAROL"}));
+}
+
+TEST_F(SettingsStore, an_integer_that_disappears_after_seeding_fails_to_read) {
+    platform::setRegistryWatcher([this](Hive, const std::string &, const std::string &name) {
+        if (name == "PECH")
+            writeStore(""); // another program takes the value away
+    });
+    EXPECT_EQ(errorOf(settings::LoadPrintFlag), "Failed to get data for 'PECH'");
+}
+
+TEST_F(SettingsStore, stored_values_of_the_wrong_type_stop_the_load_with_the_registry_messages) {
+    struct Row {
+        std::string lines;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"\"PECH\"=\"x\"\n", "Invalid data type for 'PECH'"},
+        {"\"PECH\"=\"on\"\n", "Failed to get data for 'PECH'"},
+        {"\"PAROL\"=dword:00000001\n", "Invalid data type for 'PAROL'"},
+        {"\"nolekran\"=hex(b):01,00,00,00,00,00,00,00\n", "Failed to get data for 'nolekran'"},
+        {"\"nolekran\"=hex:01\n", "Invalid data type for 'nolekran'"},
+        {"\"PECH\"=dword:1\nbroken\n", m_file + ":6: "},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.lines);
+        settings::resetSettingsForTests();
+        writeStore("\"PAROL\"=\"\"\n" + row.lines);
+        const std::string message = errorOf(settings::LoadSettings);
+        EXPECT_EQ(message.substr(0, row.message.size()), row.message) << message;
+    }
+}
+
+} // namespace
