@@ -1,16 +1,24 @@
 #pragma once
 
-// Placeholder until this window is built: it opens and closes with its close button.
+// Hurwitz criterion of degree 3: A3*P^3 + A2*P^2 + A1*P + A0.
 
-#include "shell/ekran.h"
+#include "calc/rabs.h"
 
-#include "platform/controls.h"
-
-class TGurv3Form : public Tekran_Form {
+class TGurv3Form : public TrabsForm {
     Q_OBJECT
 public:
     explicit TGurv3Form(QWidget *owner = nullptr);
-    platform::BitBtn *BitBtn1;
+
+    void GetTexts(std::string &title, std::string &prompt, std::string &explanation) override;
+    std::string Calculate() override;
+
+    platform::LabeledEdit *LabeledEdit3;
+    platform::Label *Label4;
+    platform::LabeledEdit *LabeledEdit2;
+    platform::Label *Label5;
+    platform::LabeledEdit *LabeledEdit1;
+    platform::Label *Label6;
+    platform::LabeledEdit *LabeledEdit0;
 };
 
 extern TGurv3Form *Gurv3Form;

@@ -1,16 +1,22 @@
 #pragma once
 
-// Placeholder until this window is built: it opens and closes with its close button.
+// Roots of the quadratic A2*P^2 + A1*P + A0 = 0, real or complex conjugate.
 
-#include "shell/ekran.h"
+#include "calc/rabs.h"
 
-#include "platform/controls.h"
-
-class Tkorni2Form : public Tekran_Form {
+class Tkorni2Form : public TrabsForm {
     Q_OBJECT
 public:
     explicit Tkorni2Form(QWidget *owner = nullptr);
-    platform::BitBtn *BitBtn1;
+
+    void GetTexts(std::string &title, std::string &prompt, std::string &explanation) override;
+    std::string Calculate() override;
+
+    platform::LabeledEdit *LabeledEdit2;
+    platform::Label *Label5;
+    platform::LabeledEdit *LabeledEdit1;
+    platform::Label *Label6;
+    platform::LabeledEdit *LabeledEdit0;
 };
 
 extern Tkorni2Form *korni2Form;

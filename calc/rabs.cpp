@@ -1,0 +1,119 @@
+#include "calc/rabs.h"
+
+#include "settings/settings.h"
+
+namespace calc {
+
+std::string LabeledEditField::text() const {
+    return m_edit->text().toStdString();
+}
+
+void LabeledEditField::setText(const std::string &text) {
+    m_edit->setText(QString::fromStdString(text));
+    // A text set by the program is shown from its beginning, as the classic edit field shows it.
+    m_edit->setCursorPosition(0);
+}
+
+} // namespace calc
+
+TrabsForm::TrabsForm(QWidget *owner)
+    : Tekran_Form(owner) {
+    setLeft(192);
+    setTop(114);
+    setOuterSize(870, 319);
+    setCaption(QStringLiteral("rabsForm"));
+
+    Label1 = new platform::Label(client());
+    Label1->setFontSpec(-16, Qt::red);
+    Label1->setBounds(56, 24, 4, 20);
+    Label1->setCaption(QStringLiteral(" "));
+
+    Labeltoch = new platform::Label(client());
+    Labeltoch->setBounds(56, 104, 32, 13);
+    Labeltoch->setCaption(QStringLiteral("Число"));
+
+    Button1 = new platform::Button(client());
+    Button1->setBounds(56, 128, 75, 25);
+    Button1->setCaption(QStringLiteral("Расчет"));
+    Button1->onClick = [this] { Button1Click(); };
+
+    BitBtn1 = new platform::BitBtn(client());
+    BitBtn1->setBounds(184, 128, 75, 25);
+
+    Button2 = new platform::Button(client());
+    Button2->setBounds(288, 128, 75, 25);
+    Button2->setCaption(QStringLiteral("Печать"));
+    Button2->onClick = [this] { Button2Click(); };
+
+    Edit_ = new platform::Edit(client());
+    Edit_->setBounds(48, 240, 529, 41);
+    Edit_->setText(QStringLiteral("Edit_"));
+
+    Memo1 = new platform::Memo(client());
+    Memo1->setBounds(48, 168, 529, 65);
+    Memo1->setText(QStringLiteral("Memo1"));
+
+    onCreate = [this] { FormCreate(); };
+    onActivate = [this] { FormActivate(); };
+}
+
+void TrabsForm::FormCreate() {
+    std::string title, prompt, explanation;
+    GetTexts(title, prompt, explanation);
+    setCaption(QString::fromStdString(title));
+    Label1->setCaption(QString::fromStdString(prompt));
+    Memo1->clearLines();
+    Memo1->addLine(QString::fromStdString(explanation));
+    Button2->setVisible(settings::GetPrintFlag());
+}
+
+// The print flag may have been changed in the print settings dialog while this window was hidden.
+void TrabsForm::FormActivate() {
+    Button2->setVisible(settings::GetPrintFlag());
+}
+
+void TrabsForm::Button1Click() {
+    // Nothing is shown until Calculate has succeeded, so a failure keeps the previous result.
+    const QString result = QString::fromStdString(Calculate());
+    Labeltoch->setCaption(result);
+    Edit_->setText(result);
+    Edit_->setCursorPosition(0);
+}
+
+void TrabsForm::Button2Click() {
+    if (settings::GetPrintFlag())
+        printImage();
+}
+
+platform::LabeledEdit *TrabsForm::addCoefficientField(int left, const QString &caption) {
+    auto *field = new platform::LabeledEdit(client());
+    field->setBounds(left, 72, 121, 21);
+    field->setLabelCaption(caption);
+    return field;
+}
+
+platform::Label *TrabsForm::addExponentLabel(int left, const QString &caption) {
+    auto *label = new platform::Label(client());
+    // "P" is 7 pixels wide, the powers 16; the label sizes itself to its caption.
+    label->setBounds(left, 56, caption.size() == 1 ? 7 : 16, 13);
+    label->setCaption(caption);
+    return label;
+}
+
+calc::Number TrabsForm::readCoefficient(platform::LabeledEdit *field) {
+    calc::LabeledEditField adapter(field);
+    return calc::ReadCoefficient(adapter);
+}
+
+void TrabsForm::setCoefficientTabOrder(std::initializer_list<QWidget *> fields) {
+    QWidget *previous = nullptr;
+    for (QWidget *w : fields) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{Button1, BitBtn1, Button2, Edit_, Memo1}) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}

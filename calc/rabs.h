@@ -1,0 +1,64 @@
+#pragma once
+
+// The window shared by the four calculators. A derived window adds its row of coefficient fields
+// and fills in GetTexts (caption, prompt, explanation: read once, at creation) and Calculate (reads
+// the fields A0 first, each rewritten in its normal form, and gives the result text). "Расчет"
+// shows that text in Labeltoch and Edit_; an error thrown by Calculate goes to the program-wide
+// handler and leaves the previous result on the screen. "Печать" is shown while printing is on.
+
+#include "calc/numbertext.h"
+#include "shell/ekran.h"
+
+#include "platform/controls.h"
+
+#include <string>
+
+namespace calc {
+
+// Lets ReadCoefficient read and rewrite a labelled edit field (texts in UTF-8).
+class LabeledEditField : public CoefficientField {
+public:
+    explicit LabeledEditField(platform::LabeledEdit *edit)
+        : m_edit(edit) {}
+    std::string text() const override;
+    void setText(const std::string &text) override;
+
+private:
+    platform::LabeledEdit *m_edit;
+};
+
+} // namespace calc
+
+class TrabsForm : public Tekran_Form {
+    Q_OBJECT
+public:
+    explicit TrabsForm(QWidget *owner = nullptr);
+
+    // Title (window caption), prompt (Label1) and explanation (Memo1), all UTF-8.
+    virtual void GetTexts(std::string &title, std::string &prompt, std::string &explanation) = 0;
+    // Reads the coefficient fields and gives the result text; throws on a numeric fault.
+    virtual std::string Calculate() = 0;
+
+    void FormCreate();
+    void FormActivate();
+    void Button1Click();
+    void Button2Click();
+
+    platform::Label *Label1;
+    platform::Label *Labeltoch;
+    platform::Button *Button1;
+    platform::BitBtn *BitBtn1;
+    platform::Button *Button2;
+    platform::Edit *Edit_;
+    platform::Memo *Memo1;
+
+protected:
+    // The coefficient row of a derived window: fields 121 x 21 at top 72 with their label above,
+    // exponent labels at top 56.
+    platform::LabeledEdit *addCoefficientField(int left, const QString &caption);
+    platform::Label *addExponentLabel(int left, const QString &caption);
+    // ReadCoefficient on one field, with the held decimal separator.
+    static calc::Number readCoefficient(platform::LabeledEdit *field);
+    // Puts the tab order: the coefficient fields from left to right, then the shared controls.
+    void setCoefficientTabOrder(std::initializer_list<QWidget *> fields);
+};
