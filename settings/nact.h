@@ -1,6 +1,8 @@
 #pragma once
 
-// Placeholder until this window is built: it opens and closes with its close button.
+// The print settings dialog: the print flag and the entry kind. Only the password lock shows it,
+// as a fresh window for each opening, so every opening starts from the designed state and is
+// filled from the held settings when it becomes active.
 
 #include "shell/ekran.h"
 
@@ -10,7 +12,16 @@ class TNactForm : public Tekran_Form {
     Q_OBJECT
 public:
     explicit TNactForm(QWidget *owner = nullptr);
-    platform::BitBtn *BitBtn1;
+
+    void FormActivate();
+    void SpeedButton1Click();
+
+    platform::RadioGroup *RadioGroup1;
+    platform::SpeedButton *SpeedButton1;
+    platform::RadioGroup *RadioGroup2;
 };
+
+// The print flag of an item of "Включен_выключен": item 1 is on, any other off.
+bool IndexToFlag(int index);
 
 extern TNactForm *NactForm;

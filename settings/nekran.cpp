@@ -1,11 +1,36 @@
 #include "settings/nekran.h"
 
+#include "settings/dialogparts.h"
+#include "settings/settings.h"
+
 TNekranForm *NekranForm = nullptr;
 
-TNekranForm::TNekranForm(QWidget *owner) : Tekran_Form(owner)
-{
-    setCaption(QStringLiteral("NekranForm"));
-    setOuterSize(400, 200);
-    BitBtn1 = new platform::BitBtn(client());
-    BitBtn1->setBounds(16, 16, 75, 25);
+TNekranForm::TNekranForm(QWidget *owner)
+    : Tekran_Form(owner) {
+    setLeft(192);
+    setTop(114);
+    setOuterSize(166, 313);
+    setCaption(QStringLiteral("Настройка экрана"));
+
+    RadioGroup2 = new platform::RadioGroup(client());
+    RadioGroup2->setBounds(16, 8, 129, 209);
+    RadioGroup2->setCaption(QStringLiteral("Вид входа"));
+    RadioGroup2->setItems(settings::entryKindItems());
+    RadioGroup2->setItemIndex(0);
+
+    SpeedButton1 = new platform::SpeedButton(client());
+    SpeedButton1->setBounds(120, 232, 23, 22);
+    SpeedButton1->setGlyph(settings::checkMarkGlyph());
+    SpeedButton1->onClick = [this] { SpeedButton1Click(); };
+
+    onActivate = [this] { FormActivate(); };
+}
+
+void TNekranForm::FormActivate() {
+    RadioGroup2->setItemIndex(settings::GetEntryKind());
+}
+
+void TNekranForm::SpeedButton1Click() {
+    settings::SetEntryKind(static_cast<std::uint16_t>(RadioGroup2->itemIndex()));
+    closeForm();
 }

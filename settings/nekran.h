@@ -1,6 +1,7 @@
 #pragma once
 
-// Placeholder until this window is built: it opens and closes with its close button.
+// The screen settings dialog: the entry kind, which picks the menu window at the next start. One
+// instance lives for the whole run; each activation resets its selection from the held value.
 
 #include "shell/ekran.h"
 
@@ -10,7 +11,12 @@ class TNekranForm : public Tekran_Form {
     Q_OBJECT
 public:
     explicit TNekranForm(QWidget *owner = nullptr);
-    platform::BitBtn *BitBtn1;
+
+    void FormActivate();
+    void SpeedButton1Click();
+
+    platform::RadioGroup *RadioGroup2;
+    platform::SpeedButton *SpeedButton1;
 };
 
 extern TNekranForm *NekranForm;

@@ -1,11 +1,102 @@
 #include "settings/p__s.h"
 
+#include "platform/canvas.h"
+#include "settings/pasoform.h"
+#include "settings/settings.h"
+
+#include <cmath>
+#include <numbers>
+
 Tp__s *p__s = nullptr;
 
-Tp__s::Tp__s(QWidget *owner) : Tekran_Form(owner)
-{
-    setCaption(QStringLiteral("p__s"));
-    setOuterSize(400, 200);
+namespace {
+
+// A key with a few sparkles, drawn in a 100 x 100 design space scaled to the picture's place.
+void drawKey(platform::Canvas &canvas, int width, int height) {
+    const auto px = [width](double x) { return static_cast<int>(std::lround(x * width / 100.0)); };
+    const auto py = [height](double y) {
+        return static_cast<int>(std::lround(y * height / 100.0));
+    };
+    const int pen = std::max(1, static_cast<int>(std::lround(std::min(width, height) / 100.0)));
+    canvas.setPenWidth(pen);
+    canvas.setPenColor(Qt::black);
+
+    const QColor gold(255, 204, 0);
+    canvas.setBrushColor(gold);
+    // The shaft and its two teeth, under the ring so that the ring's seam lies on the shaft.
+    canvas.polygon({QPoint(px(40), py(46)), QPoint(px(92), py(46)), QPoint(px(92), py(54)),
+                    QPoint(px(86), py(54)), QPoint(px(86), py(66)), QPoint(px(78), py(66)),
+                    QPoint(px(78), py(54)), QPoint(px(72), py(54)), QPoint(px(72), py(62)),
+                    QPoint(px(64), py(62)), QPoint(px(64), py(54)), QPoint(px(40), py(54))});
+
+    // The ring: one outline around the outer circle and back around the inner one, so that the
+    // winding rule leaves the hole open.
+    std::vector<QPoint> ring;
+    const double cx = 26, cy = 50, outer = 20, inner = 9;
+    constexpr int steps = 48;
+    for (int i = 0; i <= steps; ++i) {
+        const double a = 2 * std::numbers::pi * i / steps;
+        ring.emplace_back(px(cx + outer * std::cos(a)), py(cy - outer * std::sin(a)));
+    }
+    for (int i = steps; i >= 0; --i) {
+        const double a = 2 * std::numbers::pi * i / steps;
+        ring.emplace_back(px(cx + inner * std::cos(a)), py(cy - inner * std::sin(a)));
+    }
+    canvas.polygon(ring);
+
+    canvas.setPenColor(Qt::white);
+    canvas.setBrushColor(Qt::white);
+    for (const QPointF c : {QPointF(18, 22), QPointF(60, 28), QPointF(84, 80), QPointF(30, 82)}) {
+        canvas.moveTo(px(c.x() - 4), py(c.y()));
+        canvas.lineTo(px(c.x() + 4), py(c.y()));
+        canvas.moveTo(px(c.x()), py(c.y() - 4));
+        canvas.lineTo(px(c.x()), py(c.y() + 4));
+    }
+}
+
+} // namespace
+
+Tp__s::Tp__s(QWidget *owner)
+    : platform::Form(owner) {
+    setBorderStyle(BorderStyle::None);
+    setClientSize(357, 395);
+    setLeft(200);
+    setTop(111);
+    setCaption(QStringLiteral("Смени пароль!"));
+    setColor(QColor(255, 0, 255));
+
+    Edit1 = new platform::Edit(client());
+    Edit1->setBounds(88, 0, 89, 21);
+
+    Button1 = new platform::Button(client());
+    Button1->setBounds(176, 0, 89, 25);
+    Button1->setCaption(QStringLiteral("Пароль принят"));
+    Button1->onClick = [this] { Button1Click(); };
+
     BitBtn1 = new platform::BitBtn(client());
-    BitBtn1->setBounds(16, 16, 75, 25);
+    BitBtn1->setBounds(272, 0, 75, 25);
+
+    Label1 = new platform::Label(client());
+    Label1->setBounds(8, 8, 75, 13);
+    Label1->setCaption(QStringLiteral("Смени пароль!"));
+    Label1->setBackground(QColor(0, 128, 0));
+
+    Image1 = new platform::Image(client());
+    Image1->setBounds(0, 24, 353, 369);
+    Image1->setPicture(drawKey);
+    Image1->setHandCursor();
+
+    platform::setTabOrder({Edit1, Button1, BitBtn1});
+    onActivate = [this] { FormActivate(); };
+}
+
+void Tp__s::FormActivate() {
+    setTop(0);
+    setLeft(0);
+    Edit1->setText(QString());
+}
+
+void Tp__s::Button1Click() {
+    settings::SetPassword(Edit1->text().toStdString());
+    PasOFORM->CurrentPassword = settings::GetPassword();
 }
