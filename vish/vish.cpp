@@ -1,11 +1,194 @@
 #include "vish/vish.h"
 
+#include "calc/numbertext.h"
+#include "platform/fpu.h"
+#include "settings/settings.h"
+#include "vish/vishmath.h"
+#include "vish/vishnegrad.h"
+
+#include <string>
+
 Tvish_Form *vish_Form = nullptr;
 
-Tvish_Form::Tvish_Form(QWidget *owner) : Tekran_Form(owner)
-{
-    setCaption(QStringLiteral("vish_Form"));
-    setOuterSize(400, 200);
+namespace {
+
+namespace fp = platform::fp;
+using platform::Number;
+
+// ReadCoefficient works on any field that can give and take its text.
+class EditField : public calc::CoefficientField {
+public:
+    explicit EditField(platform::LabeledEdit *edit)
+        : m_edit(edit) {}
+    std::string text() const override { return m_edit->text().toStdString(); }
+    void setText(const std::string &text) override {
+        m_edit->setText(QString::fromStdString(text));
+    }
+
+private:
+    platform::LabeledEdit *m_edit;
+};
+
+Number readField(platform::LabeledEdit *edit) {
+    EditField field(edit);
+    return calc::ReadCoefficient(field);
+}
+
+QString general(Number value) {
+    return QString::fromStdString(calc::FormatGeneral(value));
+}
+
+const char *const kMemoLines[] = {
+    "Основоположник  классической теории автоматического регулирования И.А. Вышнеградский ",
+    " в  Х1Х веке  опубликовал свои исследования  системы третьего порядка, для которой ",
+    "необходимо и достаточно соблюдение следующего условия: а1*а2>а0*а3",
+    "Путем преобразования этого уравнения по формулам:",
+    "А=а2 /кор3(а0*а3*а3) и В=а1 /кор3(а0*а0*а3)",
+    "имеем те же условия в виде А>0, B>0, AB>1.",
+    "Результаты своих исследований Вышнеградский представил в виде графика с зонам 1- ",
+    "колебательной ,2-монотонной ,3-апериодической устойчивости,4-неустойчивая область(ниже ",
+    "АВ=1).",
+    "",
+    "",
+};
+
+} // namespace
+
+Tvish_Form::Tvish_Form(QWidget *owner)
+    : Tekran_Form(owner) {
+    setLeft(192);
+    setTop(114);
+    setOuterSize(606, 401);
+    setCaption(QStringLiteral("Критерий Вышнеградского"));
+    setFontSpec(-11);
+    setupLabels();
+    setupFields();
+    setupButtons();
+    setupTexts();
+    platform::setTabOrder({LabeledEdit0, LabeledEdit3, LabeledEdit1, LabeledEdit2, Button1, Button2,
+                           BitBtn1, Button3, Button4, Button5, Edit1, Memo1});
+    onActivate = [this] { FormActivate(); };
+}
+
+void Tvish_Form::setupLabels() {
+    Label1 = new platform::Label(client());
+    Label1->setFontSpec(-16, Qt::red);
+    Label1->setCaption(
+        QStringLiteral("Коэффициенты  уравнения  3 степени :  A3*P!3+A2*P!2+A1*P+A0 "));
+    Label1->setBounds(56, 24, 494, 20);
+
+    // The powers of p between the fields, "!" standing for the exponent.
+    Label4 = new platform::Label(client());
+    Label4->setCaption(QStringLiteral("P!3"));
+    Label4->setBounds(112, 56, 16, 13);
+    Label5 = new platform::Label(client());
+    Label5->setCaption(QStringLiteral("P!2"));
+    Label5->setBounds(216, 56, 16, 13);
+    Label6 = new platform::Label(client());
+    Label6->setCaption(QStringLiteral("P"));
+    Label6->setBounds(376, 56, 7, 13);
+
+    Labeltoch = new platform::Label(client());
+    Labeltoch->setCaption(QStringLiteral("График A:  B: "));
+    Labeltoch->setBounds(56, 104, 70, 13);
+}
+
+void Tvish_Form::setupFields() {
+    // In the order of the equation: a3, a2, a1, a0 from left to right.
+    struct Place {
+        platform::LabeledEdit *&edit;
+        int left;
+        const char *label;
+    };
+    const Place places[] = {
+        {LabeledEdit3, 56, "А3="},
+        {LabeledEdit2, 184, "А2="},
+        {LabeledEdit1, 312, "А1="},
+        {LabeledEdit0, 440, "А0="},
+    };
+    for (const Place &p : places) {
+        p.edit = new platform::LabeledEdit(client());
+        p.edit->setLabelCaption(QString::fromUtf8(p.label));
+        p.edit->setBounds(p.left, 72, 121, 21);
+    }
+}
+
+void Tvish_Form::setupButtons() {
+    auto make = [this](int left, int top, int width, const QString &caption,
+                       void (Tvish_Form::*handler)()) {
+        auto *button = new platform::Button(client());
+        button->setBounds(left, top, width, 25);
+        button->setCaption(caption);
+        button->onClick = [this, handler] { (this->*handler)(); };
+        return button;
+    };
+    Button3 = make(56, 128, 153, QStringLiteral("Нулефикация графика"), &Tvish_Form::Button3Click);
+    Button4 = make(216, 128, 113, QStringLiteral("Проверка графика"), &Tvish_Form::Button4Click);
+    Button5 = make(336, 128, 75, QStringLiteral("Печать"), &Tvish_Form::Button5Click);
+    Button5->hide();
+    Button1 = make(56, 160, 75, QStringLiteral("Расчет"), &Tvish_Form::Button1Click);
+    Button2 = make(136, 160, 75, QStringLiteral("Диаграмма"), &Tvish_Form::Button2Click);
     BitBtn1 = new platform::BitBtn(client());
-    BitBtn1->setBounds(16, 16, 75, 25);
+    BitBtn1->setBounds(216, 160, 75, 25);
+}
+
+void Tvish_Form::setupTexts() {
+    Memo1 = new platform::Memo(client());
+    Memo1->setBounds(56, 192, 489, 137);
+    for (const char *line : kMemoLines)
+        Memo1->addLine(QString::fromUtf8(line));
+
+    Edit1 = new platform::Edit(client());
+    Edit1->setBounds(56, 336, 489, 21);
+    Edit1->setText(QStringLiteral("Edit1"));
+}
+
+void Tvish_Form::Button1Click() {
+    Button2->show();
+    Button1->show();
+
+    // Each field is rewritten before the next is read, so a failing field leaves the earlier
+    // ones in their normal form.
+    const Number a0 = readField(LabeledEdit0);
+    const Number a1 = readField(LabeledEdit1);
+    const Number a2 = readField(LabeledEdit2);
+    const Number a3 = readField(LabeledEdit3);
+
+    Number A = 0;
+    Number B = 0;
+    vish::ComputeAB(a0, a1, a2, a3, A, B);
+    Vishnegrad_Form->AddPoint(fp::toDouble(A), fp::toDouble(B));
+
+    const QString line = QStringLiteral("График A:=") + general(A) + QStringLiteral("  ") +
+                         QStringLiteral("B:=") + general(B) + QStringLiteral("     AB=") +
+                         general(fp::mul(A, B));
+    Labeltoch->setCaption(line);
+    Edit1->setText(Labeltoch->caption());
+}
+
+void Tvish_Form::Button2Click() {
+    Vishnegrad_Form->showModal();
+}
+
+void Tvish_Form::Button3Click() {
+    Vishnegrad_Form->ResetPoints();
+    Button2->hide();
+    Button1->hide();
+}
+
+void Tvish_Form::Button4Click() {
+    Button2->show();
+    Button1->show();
+}
+
+void Tvish_Form::Button5Click() {
+    if (settings::GetPrintFlag())
+        printImage();
+}
+
+void Tvish_Form::FormActivate() {
+    Button5->setVisible(settings::GetPrintFlag());
+    // The point where the curves meet is always shown.
+    Vishnegrad_Form->ResetPoints();
+    Vishnegrad_Form->AddPoint(3, 3);
 }
