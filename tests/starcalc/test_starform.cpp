@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using testsupport::pixelOf;
 using testsupport::settle;
 
@@ -91,6 +93,10 @@ struct EntryCase {
     const char *shownAfter; // the spin field's text after the press
     const char *firstLine;
 };
+
+void PrintTo(const EntryCase &c, std::ostream *os) {
+    *os << '"' << c.typed << '"';
+}
 
 const EntryCase kEntries[] = {
     {"within_range", "200", 200, "200", "(200,30),"},
