@@ -371,6 +371,14 @@ void Form::closeEvent(QCloseEvent *event)
         QCoreApplication::quit();
 }
 
+void Form::changeEvent(QEvent *event)
+{
+    // The caption's colours follow whether the window is active.
+    if (event->type() == QEvent::ActivationChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
 void Form::closeForm()
 {
     m_closingByProgram = true;
