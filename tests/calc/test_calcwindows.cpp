@@ -1,0 +1,486 @@
+// The four calculator windows as the user drives them: coefficient fields read and rewritten,
+// results in the label and the field, failures left to the program-wide handler, and the print
+// button following the print flag.
+
+#include "calc/gurv3.h"
+#include "calc/gurv4.h"
+#include "calc/gurv5.h"
+#include "calc/korni.h"
+#include "calc/numbertext.h"
+#include "settings/settings.h"
+#include "tests/support/guifixture.h"
+
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using testsupport::errors;
+using testsupport::settle;
+
+namespace {
+
+enum class Kind { Gurv3, Gurv4, Gurv5, Korni2 };
+
+const char *nameOf(Kind kind) {
+    switch (kind) {
+    case Kind::Gurv3:
+        return "Gurv3";
+    case Kind::Gurv4:
+        return "Gurv4";
+    case Kind::Gurv5:
+        return "Gurv5";
+    case Kind::Korni2:
+        return "korni2";
+    }
+    return "?";
+}
+
+struct Window {
+    std::unique_ptr<TrabsForm> form;
+    std::vector<platform::LabeledEdit *> fields; // A0 first
+};
+
+Window create(Kind kind) {
+    switch (kind) {
+    case Kind::Gurv3: {
+        auto *f = platform::createOwnedForm<TGurv3Form>(nullptr);
+        return {std::unique_ptr<TrabsForm>(f),
+                {f->LabeledEdit0, f->LabeledEdit1, f->LabeledEdit2, f->LabeledEdit3}};
+    }
+    case Kind::Gurv4: {
+        auto *f = platform::createOwnedForm<TGurv4Form>(nullptr);
+        return {
+            std::unique_ptr<TrabsForm>(f),
+            {f->LabeledEdit0, f->LabeledEdit1, f->LabeledEdit2, f->LabeledEdit3, f->LabeledEdit4}};
+    }
+    case Kind::Gurv5: {
+        auto *f = platform::createOwnedForm<TGurv5Form>(nullptr);
+        return {std::unique_ptr<TrabsForm>(f),
+                {f->LabeledEdit0, f->LabeledEdit1, f->LabeledEdit2, f->LabeledEdit3,
+                 f->LabeledEdit4, f->LabeledEdit5}};
+    }
+    case Kind::Korni2: {
+        auto *f = platform::createOwnedForm<Tkorni2Form>(nullptr);
+        return {std::unique_ptr<TrabsForm>(f), {f->LabeledEdit0, f->LabeledEdit1, f->LabeledEdit2}};
+    }
+    }
+    return {};
+}
+
+// Texts for the fields, A0 first.
+void fill(const Window &w, const std::vector<std::string> &texts) {
+    ASSERT_EQ(texts.size(), w.fields.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        w.fields[i]->setText(QString::fromStdString(texts[i]));
+}
+
+std::vector<std::string> fieldTexts(const Window &w) {
+    std::vector<std::string> texts;
+    for (const platform::LabeledEdit *f : w.fields)
+        texts.push_back(f->text().toStdString());
+    return texts;
+}
+
+std::string resultLabel(const Window &w) {
+    return w.form->Labeltoch->caption().toStdString();
+}
+std::string resultField(const Window &w) {
+    return w.form->Edit_->text().toStdString();
+}
+
+// A digit string whose value is 10^exponent.
+std::string powerOfTen(int exponent) {
+    return "1" + std::string(static_cast<size_t>(exponent), '0');
+}
+
+class CalculatorWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        settings::resetSettingsForTests();
+        m_separator = calc::decimalSeparator();
+        calc::setDecimalSeparator(",");
+        errors().clear();
+    }
+    void TearDown() override {
+        calc::setDecimalSeparator(m_separator);
+        settings::resetSettingsForTests();
+    }
+
+    testsupport::TempRegistry m_registry;
+
+private:
+    std::string m_separator;
+};
+
+TEST_F(CalculatorWindow, creation_shows_the_texts_of_each_calculator_and_the_initial_result_line) {
+    const struct {
+        Kind kind;
+        const char *title;
+        const char *prompt;
+        const char *explanation;
+        std::vector<std::string> captions; // A0 first; \u0410 is the Cyrillic capital
+    } rows[] = {
+        {Kind::Gurv3,
+         "Критерий Гурвица 3 степени",
+         "Коэффициенты  уравнения  3 степени :A3*P!3+A2*P!2+A1*P+A0",
+         "После довольно объёменой аргументации для 3 степени имеем выражение  "
+         "\u04301*\u04302-\u04300*\u04303>0 для критерия Гурвица",
+         {"\u04100=", "\u04101=", "\u04102=", "\u04103="}},
+        {Kind::Gurv4,
+         "Критерий Гурвица 4 степени",
+         "Коэффициенты  уравнения  4 степени : A4*P!4+A3*P!3+A2*P!2+A1*P+A0",
+         "После довольно объёменой аргументации для 4 степени имеем выражения   "
+         "\u04301*(\u04302*\u04303-\u04301*\u04304)-\u04303*\u04303*\u04300>0  и "
+         "\u04303*\u04302-\u04301*\u04304>0    для критерия Гурвица-4",
+         {"\u04100=", "\u04101=", "\u04102=", "\u04103=", "A4="}},
+        {Kind::Gurv5,
+         "Критерий Гурвица 5 степени",
+         "Коэффициенты  уравнения  5 степени :A5*P!5+ A4*P!4+A3*P!3+A2*P!2+A1*P+A0",
+         "После довольно объёменой аргументации для 5 степени имеем выражения   "
+         "(a4a3-a5a2)(a2a1-a3a0)-(a4a1-a5a0)(a4a1-a5a0)>0  и a4*a3-a5*a2>0    для "
+         "критерия Гурвица-5",
+         {"\u04100=", "\u04101=", "\u04102=", "\u04103=", "A4=", "A5="}},
+        {Kind::Korni2,
+         "Корни уравнен 2 степени",
+         "Коэффициенты  уравнения  2 степени :A2*P!2+A1*P+A0",
+         "Русский ученый Ляпунов А.М. показал ,что только при отрицательных действительных "
+         "корнях и при отрицательной действительной части комплексных сопряженных корней "
+         "характеристического уравнения будут устойчивы и линеаризованная и действительная "
+         "системы. Иначе система неустойчива.",
+         {"\u04100=", "\u04101=", "\u04102="}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(nameOf(row.kind));
+        const Window w = create(row.kind);
+        EXPECT_EQ(w.form->caption().toStdString(), row.title);
+        EXPECT_EQ(w.form->Label1->caption().toStdString(), row.prompt);
+        EXPECT_EQ(w.form->Memo1->lines(), QStringList{QString::fromUtf8(row.explanation)});
+        EXPECT_EQ(resultLabel(w), "Число");
+        EXPECT_EQ(resultField(w), "Edit_");
+        std::vector<std::string> captions;
+        for (const platform::LabeledEdit *f : w.fields)
+            captions.push_back(f->editLabel()->caption().toStdString());
+        EXPECT_EQ(captions, row.captions);
+        EXPECT_EQ(fieldTexts(w), std::vector<std::string>(w.fields.size()));
+    }
+}
+
+TEST_F(CalculatorWindow, calculate_shows_the_result_in_the_label_and_the_field) {
+    const struct {
+        const char *name;
+        Kind kind;
+        std::vector<std::string> coefficients; // A0 first
+        std::vector<std::string> shown;        // the fields afterwards
+        const char *result;
+    } rows[] = {
+        {"cube_of_p_plus_1",
+         Kind::Gurv3,
+         {"1", "3", "3", "1"},
+         {"1", "3", "3", "1"},
+         "a1*a2-a0*a3 =8,000  >0"},
+        {"zero_is_not_positive",
+         Kind::Gurv3,
+         {"1", "1", "1", "1"},
+         {"1", "1", "1", "1"},
+         "a1*a2-a0*a3 =0,000 <0"},
+        {"degree_3_empty_fields",
+         Kind::Gurv3,
+         {"", "", "", ""},
+         {"0", "0", "0", "0"},
+         "a1*a2-a0*a3 =0,000 <0"},
+        {"fourth_power_of_p_plus_1",
+         Kind::Gurv4,
+         {"1", "4", "6", "4", "1"},
+         {"1", "4", "6", "4", "1"},
+         "a1(a2a3-a1a4)-a0a3a3 =64,000  >0    a3*a2-a1*a4 =20,000  >0    "},
+        {"second_value_takes_the_main_word",
+         Kind::Gurv4,
+         {"1", "2", "3", "4", "5"},
+         {"1", "2", "3", "4", "5"},
+         "a1(a2a3-a1a4)-a0a3a3 =-12,000  <0  a3*a2-a1*a4 =2,000  <0  "},
+        {"degree_4_empty_fields",
+         Kind::Gurv4,
+         {"", "", "", "", ""},
+         {"0", "0", "0", "0", "0"},
+         "a1(a2a3-a1a4)-a0a3a3 =0,000  <0  a3*a2-a1*a4 =0,000  <0  "},
+        {"fifth_power_of_p_plus_1",
+         Kind::Gurv5,
+         {"1", "5", "10", "10", "5", "1"},
+         {"1", "5", "10", "10", "5", "1"},
+         "(a4a3-a5a2)(a2a1-a3a0)-(a4a1-a5a0)(a4a1-a5a0)=1024  >0    a4*a3-a5*a2 =40  >0    "},
+        {"degree_5_negative",
+         Kind::Gurv5,
+         {"1", "2", "3", "4", "5", "6"},
+         {"1", "2", "3", "4", "5", "6"},
+         "(a4a3-a5a2)(a2a1-a3a0)-(a4a1-a5a0)(a4a1-a5a0)=-12  <0  a4*a3-a5*a2 =2  <0  "},
+        {"degree_5_exponent_form",
+         Kind::Gurv5,
+         {"0", "0", "0", powerOfTen(15), "1", "0"},
+         {"0", "0", "0", "1E15", "1", "0"},
+         "(a4a3-a5a2)(a2a1-a3a0)-(a4a1-a5a0)(a4a1-a5a0)=0  <0  a4*a3-a5*a2 =1E15  <0  "},
+        {"degree_5_empty_fields",
+         Kind::Gurv5,
+         {"", "", "", "", "", ""},
+         {"0", "0", "0", "0", "0", "0"},
+         "(a4a3-a5a2)(a2a1-a3a0)-(a4a1-a5a0)(a4a1-a5a0)=0  <0  a4*a3-a5*a2 =0  <0  "},
+        {"two_real_roots",
+         Kind::Korni2,
+         {"2", "-3", "1"},
+         {"2", "-3", "1"},
+         "КОРНИ: 1:2,000 2:1,000"},
+        {"double_root", Kind::Korni2, {"1", "2", "1"}, {"1", "2", "1"}, "КОРНИ: 1:-1,000 2:-1,000"},
+        {"complex_roots",
+         Kind::Korni2,
+         {"5", "2", "1"},
+         {"5", "2", "1"},
+         "КОРНИ:  1:-1,000  +2,000 I     2:-1,000  -2,000 I"},
+        {"complex_roots_of_a_negative_a2",
+         Kind::Korni2,
+         {"-1", "0", "-1"},
+         {"-1", "0", "-1"},
+         "КОРНИ:  1:0,000  +-1,000 I     2:0,000  --1,000 I"},
+        {"a_zero_root", Kind::Korni2, {"0", "1", "2"}, {"0", "1", "2"}, "КОРНИ: 1:0,000 2:-0,500"},
+        {"fields_in_normal_form",
+         Kind::Korni2,
+         {"abc", "-2.5", " 1,2,3"},
+         {"0", "-2,5", "0,123"},
+         "КОРНИ: 1:20,325 2:0,000"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Window w = create(row.kind);
+        fill(w, row.coefficients);
+        w.form->Button1->click();
+        EXPECT_EQ(errors(), std::vector<std::string>{});
+        EXPECT_EQ(fieldTexts(w), row.shown);
+        EXPECT_EQ(resultLabel(w), row.result);
+        EXPECT_EQ(resultField(w), row.result);
+        // A result wider than the field is seen from its beginning.
+        EXPECT_EQ(w.form->Edit_->cursorPosition(), 0);
+        errors().clear();
+    }
+}
+
+TEST_F(CalculatorWindow, typed_coefficients_are_read_as_the_user_typed_them) {
+    const Window w = create(Kind::Gurv3);
+    w.form->show();
+    settle();
+    // A3 to A0 from left to right, as on the screen.
+    QTest::keyClicks(w.fields[3], "1");
+    QTest::keyClicks(w.fields[2], "3.0");
+    QTest::keyClicks(w.fields[1], "3,00");
+    QTest::keyClicks(w.fields[0], "1e1");
+    QTest::mouseClick(w.form->Button1, Qt::LeftButton);
+    EXPECT_EQ(fieldTexts(w), (std::vector<std::string>{"1,1", "3", "3", "1"}));
+    // 3*3 - 1.1*1
+    EXPECT_EQ(resultField(w), "a1*a2-a0*a3 =7,900  >0");
+    w.form->hide();
+}
+
+TEST_F(CalculatorWindow, fields_are_written_back_with_the_held_decimal_separator) {
+    calc::setDecimalSeparator(".");
+    const Window w = create(Kind::Gurv5);
+    fill(w, {"0", "0", "0", "1", "0,5", "0"});
+    w.form->Button1->click();
+    EXPECT_EQ(fieldTexts(w), (std::vector<std::string>{"0", "0", "0", "1", "0.5", "0"}));
+    EXPECT_EQ(resultField(w),
+              "(a4a3-a5a2)(a2a1-a3a0)-(a4a1-a5a0)(a4a1-a5a0)=0  <0  a4*a3-a5*a2 =0.5  <0  ");
+}
+
+TEST_F(CalculatorWindow, a_failing_calculation_reports_the_error_and_keeps_the_previous_result) {
+    const std::string huge = powerOfTen(3000);
+    const struct {
+        const char *name;
+        Kind kind;
+        std::vector<std::string> good;    // A0 first
+        std::vector<std::string> failing; // A0 first
+        const char *error;
+        std::vector<std::string> shown; // the fields afterwards
+    } rows[] = {
+        {"roots_a2_zero",
+         Kind::Korni2,
+         {"2", "-3", "1"},
+         {"2", "5x", "abc"},
+         "Floating point division by zero",
+         {"2", "5", "0"}},
+        {"roots_empty_fields",
+         Kind::Korni2,
+         {"2", "-3", "1"},
+         {"", "", ""},
+         "Invalid floating point operation",
+         {"0", "0", "0"}},
+        {"degree_3_overflow",
+         Kind::Gurv3,
+         {"1", "3", "3", "1"},
+         {"1", huge, huge, "1"},
+         "Floating point overflow",
+         {"1", "1E3000", "1E3000", "1"}},
+        {"degree_4_overflow",
+         Kind::Gurv4,
+         {"1", "4", "6", "4", "1"},
+         {"1", "1", huge, huge, "1"},
+         "Floating point overflow",
+         {"1", "1", "1E3000", "1E3000", "1"}},
+        {"degree_5_overflow",
+         Kind::Gurv5,
+         {"1", "5", "10", "10", "5", "1"},
+         {"1", "1", "1", huge, huge, "1"},
+         "Floating point overflow",
+         {"1", "1", "1", "1E3000", "1E3000", "1"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Window w = create(row.kind);
+        fill(w, row.good);
+        w.form->Button1->click();
+        const std::string previous = resultLabel(w);
+        ASSERT_EQ(errors(), std::vector<std::string>{});
+
+        fill(w, row.failing);
+        w.form->Button1->click();
+        EXPECT_EQ(errors(), std::vector<std::string>{row.error});
+        EXPECT_EQ(fieldTexts(w), row.shown);
+        EXPECT_EQ(resultLabel(w), previous);
+        EXPECT_EQ(resultField(w), previous);
+
+        // The window goes on working.
+        errors().clear();
+        fill(w, row.good);
+        w.form->Button1->click();
+        EXPECT_EQ(errors(), std::vector<std::string>{});
+        EXPECT_EQ(resultField(w), previous);
+        errors().clear();
+    }
+}
+
+TEST_F(CalculatorWindow, a_field_that_cannot_be_read_keeps_its_text_and_later_fields_stay_unread) {
+    // Beyond the extended range: about 10^5000.
+    const std::string unreadable(5000, '9');
+    const std::string message = "'00" + unreadable + ",00' is not a valid floating point value";
+    for (Kind kind : {Kind::Gurv3, Kind::Gurv4, Kind::Gurv5, Kind::Korni2}) {
+        SCOPED_TRACE(nameOf(kind));
+        const Window w = create(kind);
+        std::vector<std::string> texts(w.fields.size(), "2x");
+        texts[1] = unreadable;
+        fill(w, texts);
+        w.form->Button1->click();
+        EXPECT_EQ(errors(), std::vector<std::string>{message});
+        std::vector<std::string> expected = texts;
+        expected[0] = "2"; // A0 is read first
+        EXPECT_EQ(fieldTexts(w), expected);
+        EXPECT_EQ(resultLabel(w), "Число");
+        EXPECT_EQ(resultField(w), "Edit_");
+        errors().clear();
+    }
+}
+
+TEST_F(CalculatorWindow, print_button_follows_the_print_flag_at_creation_and_at_each_opening) {
+    const Window off = create(Kind::Gurv3);
+    EXPECT_TRUE(off.form->Button2->isHidden());
+
+    settings::SetPrintFlag(true);
+    const Window on = create(Kind::Korni2);
+    EXPECT_FALSE(on.form->Button2->isHidden());
+    // Changed while the window is closed: the change shows at its next opening.
+    EXPECT_TRUE(off.form->Button2->isHidden());
+
+    auto openAndLook = [&](const Window &w) {
+        bool visible = false;
+        testsupport::whenModal([&](platform::Form *f) { return f == w.form.get(); },
+                               [&](platform::Form *) {
+                                   settle();
+                                   visible = w.form->Button2->isVisible();
+                                   w.form->BitBtn1->click();
+                               });
+        w.form->showModal();
+        return visible;
+    };
+    EXPECT_TRUE(openAndLook(off));
+    settings::SetPrintFlag(false);
+    EXPECT_FALSE(openAndLook(off));
+    EXPECT_FALSE(openAndLook(on));
+}
+
+TEST_F(CalculatorWindow, print_puts_the_window_image_on_one_page_at_its_top_left_corner) {
+    settings::SetPrintFlag(true);
+    const Window w = create(Kind::Korni2);
+    fill(w, {"2", "-3", "1"});
+    w.form->show();
+    settle();
+    w.form->Button1->click();
+    // At the screen's own resolution the page holds the image pixel for pixel.
+    testsupport::RecordingPrinter printer(qRound(w.form->screen()->logicalDotsPerInchX()));
+    w.form->Button2->click();
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    ASSERT_EQ(printer.pages.size(), 1u);
+    const QImage shown = w.form->clientImage().convertToFormat(QImage::Format_RGB32);
+    const QImage &page = printer.pages[0].image;
+    EXPECT_EQ(page.copy(0, 0, shown.width(), shown.height()), shown);
+    EXPECT_EQ(page.pixelColor(shown.width() + 1, 0), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(0, shown.height() + 1), QColor(Qt::white));
+    w.form->hide();
+}
+
+TEST_F(CalculatorWindow, print_does_nothing_once_printing_is_off) {
+    settings::SetPrintFlag(true);
+    const Window w = create(Kind::Gurv4);
+    testsupport::RecordingPrinter printer;
+    settings::SetPrintFlag(false);
+    w.form->show();
+    w.form->Button2->click();
+    EXPECT_EQ(printer.jobsStarted, 0);
+    EXPECT_TRUE(printer.pages.empty());
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    w.form->hide();
+}
+
+TEST_F(CalculatorWindow, print_without_a_default_printer_reports_it) {
+    settings::SetPrintFlag(true);
+    const Window w = create(Kind::Gurv5);
+    testsupport::RecordingPrinter printer;
+    printer.available = false;
+    w.form->show();
+    settle();
+    w.form->Button2->click();
+    EXPECT_EQ(errors(), std::vector<std::string>{platform::kNoDefaultPrinterMessage});
+    EXPECT_TRUE(printer.pages.empty());
+    EXPECT_TRUE(w.form->isVisible());
+    w.form->hide();
+}
+
+TEST_F(CalculatorWindow, a_window_opened_again_keeps_its_coefficients_and_result) {
+    const Window w = create(Kind::Gurv4);
+    testsupport::whenShown<TGurv4Form>([](TGurv4Form *f) {
+        settle();
+        QTest::keyClicks(f->LabeledEdit4, "1");
+        QTest::keyClicks(f->LabeledEdit3, "4");
+        QTest::keyClicks(f->LabeledEdit2, "6");
+        QTest::keyClicks(f->LabeledEdit1, "4");
+        QTest::keyClicks(f->LabeledEdit0, "1,0");
+        f->Button1->click();
+        f->BitBtn1->click();
+    });
+    EXPECT_EQ(w.form->showModal(), platform::mrCancel);
+
+    std::vector<std::string> fields;
+    std::string label, field;
+    testsupport::whenShown<TGurv4Form>([&](TGurv4Form *) {
+        settle();
+        fields = fieldTexts(w);
+        label = resultLabel(w);
+        field = resultField(w);
+        w.form->BitBtn1->click();
+    });
+    w.form->showModal();
+    const std::string result = "a1(a2a3-a1a4)-a0a3a3 =64,000  >0    a3*a2-a1*a4 =20,000  >0    ";
+    EXPECT_EQ(fields, (std::vector<std::string>{"1", "4", "6", "4", "1"}));
+    EXPECT_EQ(label, result);
+    EXPECT_EQ(field, result);
+}
+
+} // namespace
