@@ -3,11 +3,16 @@
 //                     operations throughout: the baseline the program must beat fivefold.
 //   CurveCalls        the 14,000 DiscriminantCurveB calls of one pass, as the pass makes them.
 //   ArithmeticPass    the program's whole pass into a sink that draws nothing.
-//   (WindowPass, one whole pass drawn on an offscreen window canvas, belongs here once the
-//   window library exists; see the end of this file.)
+//   WindowPass        one whole DrawDiagram on the diagram window's canvas, offscreen, with the
+//                     painter closed and the picture handed to the window as the event loop does
+//                     after each pass.
 
+#include "platform/application.h"
 #include "vish/diagrampass.h"
 #include "vish/vishmath.h"
+#include "vish/vishnegrad.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -113,7 +118,30 @@ void ArithmeticPass(benchmark::State &state) {
 }
 BENCHMARK(ArithmeticPass)->Unit(benchmark::kMillisecond);
 
-// WindowPass: one DrawDiagram on an offscreen TVishnegrad_Form canvas goes here, registered the
-// same way, once bench_diagram also links the window library.
+void WindowPass(benchmark::State &state) {
+    TVishnegrad_Form form;
+    form.show();
+    QApplication::processEvents(); // the activation's own pass
+    form.ResetPoints();
+    for (const vish::DiagramPoint &p : kPoints)
+        form.AddPoint(p.A, p.B);
+    for (auto _ : state) {
+        form.DrawDiagram();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(WindowPass)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    platform::Application app(argc, argv, QStringLiteral("zelmar"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
