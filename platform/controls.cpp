@@ -190,7 +190,16 @@ public:
 
 } // namespace
 
-Edit::Edit(QWidget *parent) : QLineEdit(parent) {}
+Edit::Edit(QWidget *parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void Edit::setText(const QString &text)
+{
+    QLineEdit::setText(text);
+    setCursorPosition(0);
+}
 
 void Edit::setBounds(int left, int top, int width, int height)
 {

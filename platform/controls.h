@@ -84,6 +84,8 @@ class Edit : public QLineEdit {
 public:
     explicit Edit(QWidget *parent);
     void setBounds(int left, int top, int width, int height);
+    // A text set by the program shows from its beginning, as the classic edit field does.
+    void setText(const QString &text);
     // Shows every character as "*".
     void setMasked(bool masked);
     // Selects the whole text when the field gets the focus from the keyboard.
