@@ -1,0 +1,22 @@
+#pragma once
+
+#include "shell/mainaction.h"
+
+class Tmain1Form : public TmainactionForm {
+    Q_OBJECT
+public:
+    explicit Tmain1Form(QWidget *owner = nullptr);
+
+    platform::Button *Button1;
+    platform::Button *Button2;
+    platform::Button *Button3;
+    platform::Button *Button4;
+    platform::Button *Button5;
+    platform::Button *Button6;
+    platform::BitBtn *BitBtn1;
+
+protected:
+    void ApplyShape() override;
+};
+
+extern Tmain1Form *main1Form;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "shell/mainaction.h"
+
+class Tmain3Form : public TmainactionForm {
+    Q_OBJECT
+public:
+    explicit Tmain3Form(QWidget *owner = nullptr);
+
+    platform::Button *Button1;
+    platform::Button *Button2;
+    platform::Button *Button3;
+    platform::Button *Button4;
+    platform::Button *Button5;
+    platform::Button *Button6;
+    platform::BitBtn *BitBtn1;
+
+protected:
+    void ApplyShape() override;
+};
+
+extern Tmain3Form *main3Form;
