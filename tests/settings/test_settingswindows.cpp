@@ -35,6 +35,7 @@ using testsupport::whenShown;
 namespace {
 
 const std::string kFallback = ZELMAR_FALLBACK_PASSWORD;
+const QString kInitial = QStringLiteral(ZELMAR_INITIAL_PASSWORD); // what the store seeds
 constexpr const char *kKey = "\\SOFTWARE\\ZELMAR_S\\INF";
 
 std::int32_t storedInteger(const std::string &name) {
@@ -173,6 +174,10 @@ struct AttemptRow {
     std::vector<std::string> opened;
 };
 
+void PrintTo(const AttemptRow &row, std::ostream *os) {
+    *os << row.name;
+}
+
 class LockAttempt : public SettingsWindows, public ::testing::WithParamInterface<AttemptRow> {};
 
 TEST_P(LockAttempt, opens_the_window_of_the_button_only_for_the_password) {
@@ -277,6 +282,19 @@ TEST_F(SettingsWindows, a_new_password_opens_the_lock_at_once_and_for_later_atte
     EXPECT_EQ(opened.classes, kPrintDialog);
 }
 
+TEST_F(SettingsWindows, the_change_dialog_empties_its_field_and_moves_to_the_corner_on_activation) {
+    Tp__s change;
+    change.Edit1->setText(QStringLiteral("старый"));
+    EXPECT_EQ(change.pos(), QPoint(200, 111));
+    whenShown<Tp__s>([](Tp__s *f) {
+        settle();
+        EXPECT_TRUE(f->Edit1->text().isEmpty());
+        EXPECT_EQ(f->pos(), QPoint(0, 0));
+        f->BitBtn1->click();
+    });
+    EXPECT_EQ(change.showModal(), platform::mrCancel);
+}
+
 TEST_F(SettingsWindows, an_empty_new_password_leaves_only_the_fallback_digit) {
     settings::SetPassword("лес");
     std::string password = attempt(settings::GetPassword(), [&](TPasOFORM *f) {
@@ -309,6 +327,10 @@ struct PrintRow {
     std::int32_t storedPech, storedKind;
 };
 
+void PrintTo(const PrintRow &row, std::ostream *os) {
+    *os << row.name;
+}
+
 class PrintSettings : public SettingsWindows, public ::testing::WithParamInterface<PrintRow> {};
 
 TEST_P(PrintSettings, shows_the_held_settings_and_writes_the_choice_at_once) {
@@ -317,7 +339,7 @@ TEST_P(PrintSettings, shows_the_held_settings_and_writes_the_choice_at_once) {
     settings::LoadSettings();
     bool dialogSeen = false;
     attempt(settings::GetPassword(), [&](TPasOFORM *f) {
-        typeInto(f->Password, QStringLiteral("лес"));
+        typeInto(f->Password, kInitial);
         whenShown<TNactForm>([&](TNactForm *dialog) {
             dialogSeen = true;
             settle();
@@ -438,7 +460,7 @@ TEST_F(SettingsWindows, a_failed_password_write_is_reported_and_the_change_dialo
     settings::LoadSettings();
     const std::string before = settings::GetPassword();
     const std::string handedBack = attempt(before, [&](TPasOFORM *f) {
-        typeInto(f->Password, QStringLiteral("лес"));
+        typeInto(f->Password, kInitial);
         whenShown<Tp__s>([&](Tp__s *change) {
             settle();
             typeInto(change->Edit1, QStringLiteral("ель"));
