@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "platform/registryfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -842,6 +843,30 @@ bool hasLineBreak(std::string_view s) {
 }
 
 } // namespace
+
+namespace registryfile {
+
+std::vector<FileKey> parse(const std::string &file, const std::string &bytes) {
+    std::vector<FileKey> keys;
+    for (auto &k : parseHive(file, bytes).keys) {
+        FileKey &out = keys.emplace_back(FileKey{std::move(k.path), {}});
+        for (auto &v : k.values)
+            out.values.push_back({std::move(v.name), v.type, std::move(v.data)});
+    }
+    return keys;
+}
+
+std::string serialize(const std::vector<FileKey> &keys) {
+    HiveData data;
+    for (const auto &k : keys) {
+        Key &key = data.keys.emplace_back(Key{k.path, fold(k.path), {}});
+        for (const auto &v : k.values)
+            key.values.push_back({v.name, fold(v.name), v.type, v.data});
+    }
+    return serializeHive(data);
+}
+
+} // namespace registryfile
 
 void setHiveFile(Hive hive, const std::string &path) {
     auto &slot = g_hiveFiles[hive == Hive::LocalMachine ? 0 : 1];
