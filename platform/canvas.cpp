@@ -41,9 +41,16 @@ void Canvas::lineTo(int x, int y)
 void Canvas::ellipse(int x1, int y1, int x2, int y2)
 {
     QPainter &p = painter();
-    applyPen(p, true);
     const int left = std::min(x1, x2), right = std::max(x1, x2);
     const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+    if (right - left == 2 && bottom - top == 2 && m_penWidth <= 1) {
+        // The one-pixel outline of a 2 x 2 box covers all four pixels: fill them with the pen
+        // colour instead of rasterising an ellipse (the diagram draws 31,000 such dots a pass).
+        p.fillRect(QRect(left, top, 2, 2), m_penColor);
+        changed();
+        return;
+    }
+    applyPen(p, true);
     // The outline runs through the box's inner pixels: left..right-1, top..bottom-1.
     p.drawEllipse(QRect(left, top, std::max(right - left - 1, 0), std::max(bottom - top - 1, 0)));
     changed();
