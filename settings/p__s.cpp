@@ -23,26 +23,36 @@ void drawKey(platform::Canvas &canvas, int width, int height) {
 
     const QColor gold(255, 204, 0);
     canvas.setBrushColor(gold);
-    // The shaft and its two teeth, under the ring so that the ring's seam lies on the shaft.
+    // The shaft and its two teeth; the ring covers its end.
     canvas.polygon({QPoint(px(40), py(46)), QPoint(px(92), py(46)), QPoint(px(92), py(54)),
                     QPoint(px(86), py(54)), QPoint(px(86), py(66)), QPoint(px(78), py(66)),
                     QPoint(px(78), py(54)), QPoint(px(72), py(54)), QPoint(px(72), py(62)),
                     QPoint(px(64), py(62)), QPoint(px(64), py(54)), QPoint(px(40), py(54))});
 
     // The ring: one outline around the outer circle and back around the inner one, so that the
-    // winding rule leaves the hole open.
-    std::vector<QPoint> ring;
+    // winding rule leaves the hole open. It is filled without an edge, since the edge would cross
+    // the ring where the two circles meet; the circles are edged on their own.
     const double cx = 26, cy = 50, outer = 20, inner = 9;
     constexpr int steps = 48;
-    for (int i = 0; i <= steps; ++i) {
-        const double a = 2 * std::numbers::pi * i / steps;
-        ring.emplace_back(px(cx + outer * std::cos(a)), py(cy - outer * std::sin(a)));
-    }
-    for (int i = steps; i >= 0; --i) {
-        const double a = 2 * std::numbers::pi * i / steps;
-        ring.emplace_back(px(cx + inner * std::cos(a)), py(cy - inner * std::sin(a)));
-    }
+    const auto circle = [&](double r, bool backwards) {
+        std::vector<QPoint> points;
+        for (int i = 0; i <= steps; ++i) {
+            const double a = 2 * std::numbers::pi * (backwards ? steps - i : i) / steps;
+            points.emplace_back(px(cx + r * std::cos(a)), py(cy - r * std::sin(a)));
+        }
+        return points;
+    };
+    std::vector<QPoint> ring = circle(outer, false);
+    const std::vector<QPoint> hole = circle(inner, true);
+    ring.insert(ring.end(), hole.begin(), hole.end());
+    canvas.setPenColor(gold);
     canvas.polygon(ring);
+    canvas.setPenColor(Qt::black);
+    for (const auto &edge : {circle(outer, false), hole}) {
+        canvas.moveTo(edge.front().x(), edge.front().y());
+        for (const QPoint &p : edge)
+            canvas.lineTo(p.x(), p.y());
+    }
 
     canvas.setPenColor(Qt::white);
     canvas.setBrushColor(Qt::white);
