@@ -135,8 +135,11 @@ void Tvish_Form::setupButtons() {
 void Tvish_Form::setupTexts() {
     Memo1 = new platform::Memo(client());
     Memo1->setBounds(56, 192, 489, 137);
+    // Set as one text, so the memo opens at its first line.
+    QStringList lines;
     for (const char *line : kMemoLines)
-        Memo1->addLine(QString::fromUtf8(line));
+        lines << QString::fromUtf8(line);
+    Memo1->setText(lines.join(QLatin1Char('\n')));
 
     Edit1 = new platform::Edit(client());
     Edit1->setBounds(56, 336, 489, 21);

@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 #include "tests/support/guifixture.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -360,6 +361,18 @@ TEST_F(VishWindows, print_button_follows_the_print_flag_at_each_opening) {
         EXPECT_EQ(printer.jobsStarted - jobsBefore, flag ? 1 : 0);
     }
     EXPECT_TRUE(testsupport::errors().empty());
+}
+
+TEST_F(VishWindows, the_explanation_has_eleven_lines_and_opens_at_the_first) {
+    inCalculator([&] {
+        const QStringList lines = calculator.Memo1->lines();
+        ASSERT_EQ(lines.size(), 11);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Основоположник  классической")));
+        EXPECT_EQ(lines[8], QStringLiteral("АВ=1)."));
+        EXPECT_TRUE(lines[9].isEmpty());
+        EXPECT_TRUE(lines[10].isEmpty());
+        EXPECT_EQ(calculator.Memo1->verticalScrollBar()->value(), 0);
+    });
 }
 
 // The next control the Tab key stops at, hidden ones included; labels take no focus.
