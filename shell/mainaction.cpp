@@ -116,12 +116,7 @@ void TmainactionForm::Action6Execute() {
 void TmainactionForm::FormClick() {
     hide();
     std::string password = settings::GetPassword();
-    // TODO(password lock): call the lock once TPasOFORM offers WORK; until then the click shows
-    // nothing and the menu comes back.
-#if 0
+    // What the lock hands back is of no further use here.
     PasOFORM->WORK(platform::formClassOf<TNactForm>(), password);
-#else
-    (void)password;
-#endif
     show();
 }

@@ -6,7 +6,9 @@
 #include "calc/gurv4.h"
 #include "calc/gurv5.h"
 #include "calc/korni.h"
+#include "settings/nact.h"
 #include "settings/nekran.h"
+#include "settings/pasoform.h"
 #include "shell/main1.h"
 #include "shell/main2.h"
 #include "shell/main3.h"
@@ -58,6 +60,13 @@ std::vector<QPoint> starOutline(int size) {
     }
     points.emplace_back(0, 30);
     return points;
+}
+
+// Clicks the menu's background at a client point inside its outline and clear of its controls.
+void clickBackground(TmainactionForm *menu, QPoint point) {
+    ASSERT_TRUE(menu->outline().contains(point + menu->clientOrigin()));
+    ASSERT_EQ(menu->client()->childAt(point), nullptr);
+    QTest::mouseClick(menu->client(), Qt::LeftButton, {}, point);
 }
 
 TEST_F(Menu, each_outline_holds_what_its_table_draws_and_nothing_else) {
@@ -205,24 +214,61 @@ TEST_F(Menu, the_close_button_closes_the_menu) {
 
 TEST_F(Menu, a_background_click_in_layout_2_opens_the_screen_settings) {
     bool settingsShown = false;
-    testsupport::whenModal(
-        [](platform::Form *f) { return f == main2Form; },
-        [&](platform::Form *) {
-            testsupport::whenModal([](platform::Form *f) { return f == NekranForm; },
+    testsupport::whenModal([](platform::Form *f) { return f == main2Form; },
+                           [&](platform::Form *) {
+                               testsupport::whenModal(
+                                   [](platform::Form *f) { return f == NekranForm; },
                                    [&](platform::Form *f) {
                                        settingsShown = !main2Form->isVisible();
                                        f->closeForm();
                                    });
-            // Inside the first spot, clear of the controls.
-            const QPoint background(10, 45);
-            ASSERT_TRUE(main2Form->outline().contains(background + main2Form->clientOrigin()));
-            ASSERT_EQ(main2Form->client()->childAt(background), nullptr);
-            QTest::mouseClick(main2Form->client(), Qt::LeftButton, {}, background);
-            EXPECT_TRUE(main2Form->isVisible());
-            main2Form->closeForm();
-        });
+                               clickBackground(main2Form, {10, 45}); // in the first spot
+                               EXPECT_TRUE(main2Form->isVisible());
+                               main2Form->closeForm();
+                           });
     main2Form->showModal();
     EXPECT_TRUE(settingsShown);
+}
+
+TEST_F(Menu, a_background_click_elsewhere_goes_through_the_password_lock_to_the_print_settings) {
+    struct Row {
+        TmainactionForm *menu;
+        QPoint background;
+    };
+    const Row rows[] = {
+        {main1Form, {100, 30}},  {main3Form, {180, 10}},  {main4Form, {150, 180}},
+        {main5Form, {200, 200}}, {main6Form, {500, 550}},
+    };
+    for (const Row &row : rows) {
+        for (const bool right : {false, true}) {
+            TmainactionForm *menu = row.menu;
+            bool lockShown = false, printSettingsShown = false, menuBack = false;
+            testsupport::whenModal([menu](platform::Form *f) { return f == menu; },
+                                   [&](platform::Form *) {
+                                       testsupport::whenShown<TPasOFORM>([&](TPasOFORM *lock) {
+                                           lockShown = lock == PasOFORM && !menu->isVisible();
+                                           if (right) {
+                                               // A fresh print settings dialog, not the instance
+                                               // made at start-up.
+                                               testsupport::whenShown<TNactForm>([&](TNactForm *f) {
+                                                   printSettingsShown = f != NactForm;
+                                                   f->closeForm();
+                                               });
+                                               lock->Password->setText(
+                                                   QString::fromUtf8(ZELMAR_INITIAL_PASSWORD));
+                                           }
+                                           lock->OKBtn->click();
+                                       });
+                                       clickBackground(menu, row.background);
+                                       menuBack = menu->isVisible();
+                                       menu->closeForm();
+                                   });
+            menu->showModal();
+            EXPECT_TRUE(lockShown) << menu->metaObject()->className();
+            EXPECT_EQ(printSettingsShown, right) << menu->metaObject()->className();
+            EXPECT_TRUE(menuBack) << menu->metaObject()->className();
+        }
+    }
 }
 
 } // namespace
