@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zelmar as a user meets it, on a virtual screen: first start on an empty store, the splash held
 # about ten seconds, the menu cut to its outline, one command opened and closed again, the menu
-# closed, exit code 0 and the settings in the store.
+# closed, exit code 0 and the settings in the store. Clicks outside the outline go past it.
 #
 # usage: zelmar_e2e.sh <zelmar binary> <the registry file it was built to use>
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
@@ -104,6 +104,13 @@ done
 edge=$(pixel "$m" $((203 + 495)) $((124 + 35)))
 [ "$edge" != "$teal" ] && [ "$edge" != "$(pixel "$desktop" $((203 + 495)) $((124 + 35)))" ] ||
     fail "the close button's visible end is missing ($edge)"
+
+# A click outside the outline does not reach the window: here it falls where the close button
+# would be beyond the strip's end.
+xdotool mousemove $((203 + 520)) $((124 + 35)) click 1
+sleep 0.5
+kill -0 "$app" 2>/dev/null || fail "a click outside the outline closed the menu"
+gone "$menu_title" && fail "a click outside the outline closed the menu"
 
 # "Гурвиц_3" (client 56,0 75x25) opens the degree-3 calculator and hides the menu.
 xdotool mousemove $((203 + 3 + 56 + 37)) $((124 + 22 + 12)) click 1
