@@ -166,6 +166,18 @@ TEST_F(VishWindows, the_picture_survives_repainting_and_a_new_showing_starts_cle
     EXPECT_EQ(diagram.afterDraws, 3);
 }
 
+TEST_F(VishWindows, a_point_beyond_any_pixel_stops_the_pass_with_the_invalid_operation) {
+    diagram.ResetPoints();
+    diagram.AddPoint(3, 3);
+    diagram.AddPoint(1e300, 1);
+    diagram.AddPoint(1, 1);
+    showDiagram();
+    EXPECT_EQ(testsupport::errors(), std::vector<std::string>{"Invalid floating point operation"});
+    EXPECT_EQ(diagram.afterDraws, 0);
+    EXPECT_EQ(pixelOf(&diagram, 217, 283), kGreen);
+    EXPECT_NE(pixelOf(&diagram, 86, 414), kGreen); // after the fault: not drawn
+}
+
 TEST_F(VishWindows, the_point_list_keeps_a_spare_slot_after_a_reset_and_grows_by_one) {
     EXPECT_TRUE(diagram.Points.empty());
     EXPECT_EQ(diagram.PointCount, 0);
