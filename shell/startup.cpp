@@ -25,8 +25,12 @@
 #include "vish/vishnegrad.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 
+#include <chrono>
 #include <exception>
+#include <thread>
 
 namespace shell {
 namespace {
@@ -115,8 +119,15 @@ int runZelmar(int &argc, char **argv, const StartupObserver &observer) {
     // the event loop.
     EtiketkaForm = new TEtiketkaForm(nullptr);
     EtiketkaForm->show();
-    EtiketkaForm->repaint();
+    // The display maps a window in its own time; paint once it is on the screen, waiting a
+    // little for that.
+    QElapsedTimer mapping;
+    mapping.start();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (!EtiketkaForm->windowHandle()->isExposed() && mapping.elapsed() < 2000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     EtiketkaForm->repaint();
     notify(observer, "splash shown", EtiketkaForm);
 
@@ -131,7 +142,8 @@ int runZelmar(int &argc, char **argv, const StartupObserver &observer) {
     app.run();
     notify(observer, "event loop ended");
 
-    settings::StoreSettingsAtExit();
+    // A failed write is reported like any other error; the run has ended all the same.
+    platform::invokeGuarded(settings::StoreSettingsAtExit);
     notify(observer, "settings stored");
     app.destroyForms();
     forgetForms();
