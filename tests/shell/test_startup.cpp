@@ -205,4 +205,24 @@ TEST_F(Run, a_store_that_cannot_be_loaded_stops_the_run_before_any_window_with_a
               std::vector<std::string>{"Настройки не загружены: Invalid data type for 'PAROL'"});
 }
 
+TEST(Splash, is_a_borderless_lime_panel_with_zelmar_in_olive_across_its_client_area) {
+    TEtiketkaForm splash;
+    EXPECT_EQ(splash.borderStyle(), platform::Form::BorderStyle::None);
+    EXPECT_EQ(QPoint(splash.left(), splash.top()), QPoint(192, 114));
+    EXPECT_EQ(splash.size(), QSize(919, 447));
+    EXPECT_EQ(splash.Label1->geometry(), QRect(0, 0, 916, 444));
+    splash.show();
+    testsupport::settle();
+    const QImage image = splash.clientImage();
+    EXPECT_EQ(image.pixelColor(900, 430), QColor(0, 255, 0));
+    EXPECT_NE(image.pixelColor(917, 445), QColor(0, 255, 0)); // beyond the label
+    int olive = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 916; ++x)
+            olive += image.pixelColor(x, y) == QColor(128, 128, 0);
+    }
+    // Letters some 130 pixels high leave thousands of pixels of their colour.
+    EXPECT_GT(olive, 5000);
+}
+
 } // namespace
