@@ -68,7 +68,9 @@ double toDouble(Number x)
 std::int64_t roundToInt64(Number x)
 {
     checked(x);
-    const Number r = std::nearbyint(x); // the default rounding mode: nearest, ties to even
+    // rint rounds in the current mode (nearest, ties to even) without nearbyint's save and
+    // restore of the FPU environment, which costs more than the drawing it serves.
+    const Number r = std::rint(x);
     // 2^63 is exact in extended precision; the range of int64 is [-2^63, 2^63).
     constexpr Number limit = 9223372036854775808.0L;
     if (!(r >= -limit && r < limit))
