@@ -17,8 +17,7 @@
 
 namespace platform {
 
-Form *formOf(QWidget *widget)
-{
+Form *formOf(QWidget *widget) {
     for (QWidget *w = widget; w; w = w->parentWidget()) {
         if (auto *form = qobject_cast<Form *>(w))
             return form;
@@ -26,13 +25,11 @@ Form *formOf(QWidget *widget)
     return nullptr;
 }
 
-void setBounds(QWidget *widget, int left, int top, int width, int height)
-{
+void setBounds(QWidget *widget, int left, int top, int width, int height) {
     widget->setGeometry(left, top, width, height);
 }
 
-void setTabOrder(std::initializer_list<QWidget *> widgets)
-{
+void setTabOrder(std::initializer_list<QWidget *> widgets) {
     QWidget *previous = nullptr;
     for (QWidget *w : widgets) {
         if (previous)
@@ -43,80 +40,76 @@ void setTabOrder(std::initializer_list<QWidget *> widgets)
 
 // ---- Label
 
-Label::Label(QWidget *parent) : QLabel(parent)
-{
+Label::Label(QWidget *parent)
+    : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-void Label::setCaption(const QString &caption)
-{
+void Label::setCaption(const QString &caption) {
     setText(caption);
     fit();
 }
 
-void Label::setBounds(int left, int top, int width, int height)
-{
+void Label::setBounds(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
     fit();
 }
 
-void Label::setFontSpec(int height, const QColor &color)
-{
+void Label::setFontSpec(int height, const QColor &color) {
     setFont(uiFont(height));
     setTextColor(color);
     fit();
 }
 
-void Label::setTextColor(const QColor &color)
-{
+void Label::setTextColor(const QColor &color) {
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, color);
     setPalette(pal);
 }
 
-void Label::setBackground(const QColor &color)
-{
+void Label::setBackground(const QColor &color) {
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, color);
     setPalette(pal);
 }
 
-void Label::setWordWrapOn(bool on)
-{
+void Label::setWordWrapOn(bool on) {
     setWordWrap(on);
     m_autoSize = !on;
     fit();
 }
 
-void Label::fit()
-{
+void Label::fit() {
     if (!m_autoSize)
         return;
-    const QSize hint = fontMetrics().size(Qt::TextSingleLine, text().isEmpty() ? QStringLiteral(" ") : text());
+    const QSize hint =
+        fontMetrics().size(Qt::TextSingleLine, text().isEmpty() ? QStringLiteral(" ") : text());
     resize(hint);
 }
 
 // A label is a control of its own: a click on it is not a click on the window's background.
-void Label::mousePressEvent(QMouseEvent *event) { event->accept(); }
-void Label::mouseReleaseEvent(QMouseEvent *event) { event->accept(); }
+void Label::mousePressEvent(QMouseEvent *event) {
+    event->accept();
+}
+void Label::mouseReleaseEvent(QMouseEvent *event) {
+    event->accept();
+}
 
 // ---- Button
 
-Button::Button(QWidget *parent) : QPushButton(parent)
-{
+Button::Button(QWidget *parent)
+    : QPushButton(parent) {
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { press(); });
 }
 
-void Button::setBounds(int left, int top, int width, int height)
-{
+void Button::setBounds(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
 }
 
-void Button::press()
-{
+void Button::press() {
     // The modal result is set before the handler runs; a modal window closes once the handler
     // has returned to the event loop.
     if (m_modalResult != mrNone) {
@@ -127,8 +120,7 @@ void Button::press()
         invokeGuarded(onClick);
 }
 
-void Button::keyPressEvent(QKeyEvent *event)
-{
+void Button::keyPressEvent(QKeyEvent *event) {
     // Enter on a focused button presses it; the window handles it otherwise.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->ignore();
@@ -141,8 +133,7 @@ void Button::keyPressEvent(QKeyEvent *event)
 
 namespace {
 
-QIcon closeGlyph()
-{
+QIcon closeGlyph() {
     QImage glyph(16, 16, QImage::Format_ARGB32_Premultiplied);
     glyph.fill(Qt::transparent);
     QPainter p(&glyph);
@@ -161,8 +152,8 @@ QIcon closeGlyph()
 
 } // namespace
 
-BitBtn::BitBtn(QWidget *parent) : Button(parent)
-{
+BitBtn::BitBtn(QWidget *parent)
+    : Button(parent) {
     setText(QStringLiteral("&Close"));
     setIcon(closeGlyph());
     setIconSize(QSize(16, 16));
@@ -180,8 +171,7 @@ namespace {
 class AsteriskStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
+                  QStyleHintReturn *returnData) const override {
         if (hint == SH_LineEdit_PasswordCharacter)
             return '*';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
@@ -190,24 +180,21 @@ public:
 
 } // namespace
 
-Edit::Edit(QWidget *parent) : QLineEdit(parent)
-{
+Edit::Edit(QWidget *parent)
+    : QLineEdit(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-void Edit::setText(const QString &text)
-{
+void Edit::setText(const QString &text) {
     QLineEdit::setText(text);
     setCursorPosition(0);
 }
 
-void Edit::setBounds(int left, int top, int width, int height)
-{
+void Edit::setBounds(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
 }
 
-void Edit::setMasked(bool masked)
-{
+void Edit::setMasked(bool masked) {
     if (masked) {
         auto *style = new AsteriskStyle;
         style->setParent(this);
@@ -216,8 +203,7 @@ void Edit::setMasked(bool masked)
     setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-void Edit::focusInEvent(QFocusEvent *event)
-{
+void Edit::focusInEvent(QFocusEvent *event) {
     QLineEdit::focusInEvent(event);
     if (m_selectOnFocus && event->reason() != Qt::MouseFocusReason)
         selectAll();
@@ -225,72 +211,68 @@ void Edit::focusInEvent(QFocusEvent *event)
 
 // ---- LabeledEdit
 
-LabeledEdit::LabeledEdit(QWidget *parent) : Edit(parent), m_label(new Label(parent))
-{
+LabeledEdit::LabeledEdit(QWidget *parent)
+    : Edit(parent)
+    , m_label(new Label(parent)) {
     m_label->setBuddy(this);
 }
 
-void LabeledEdit::setBounds(int left, int top, int width, int height)
-{
+void LabeledEdit::setBounds(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
     placeLabel();
 }
 
-void LabeledEdit::setLabelCaption(const QString &caption)
-{
+void LabeledEdit::setLabelCaption(const QString &caption) {
     m_label->setCaption(caption);
     placeLabel();
 }
 
-void LabeledEdit::moveEvent(QMoveEvent *event)
-{
+void LabeledEdit::moveEvent(QMoveEvent *event) {
     Edit::moveEvent(event);
     placeLabel();
 }
 
-void LabeledEdit::placeLabel()
-{
+void LabeledEdit::placeLabel() {
     m_label->move(x(), y() - m_label->height() - 3);
 }
 
 // ---- Memo
 
-Memo::Memo(QWidget *parent) : QPlainTextEdit(parent)
-{
+Memo::Memo(QWidget *parent)
+    : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
 }
 
-void Memo::setBounds(int left, int top, int width, int height)
-{
+void Memo::setBounds(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
 }
 
-void Memo::addLine(const QString &line) { appendPlainText(line); }
+void Memo::addLine(const QString &line) {
+    appendPlainText(line);
+}
 
-QStringList Memo::lines() const
-{
+QStringList Memo::lines() const {
     const QString all = toPlainText();
     return all.isEmpty() ? QStringList() : all.split(QLatin1Char('\n'));
 }
 
 // ---- RadioGroup
 
-RadioGroup::RadioGroup(QWidget *parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
-{
+RadioGroup::RadioGroup(QWidget *parent)
+    : QGroupBox(parent)
+    , m_group(new QButtonGroup(this)) {
     m_group->setExclusive(true);
 }
 
-void RadioGroup::setBounds(int left, int top, int width, int height)
-{
+void RadioGroup::setBounds(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
     arrange();
 }
 
-void RadioGroup::setItems(const QStringList &items)
-{
+void RadioGroup::setItems(const QStringList &items) {
     for (QRadioButton *b : m_buttons)
         delete b;
     m_buttons.clear();
@@ -304,10 +286,11 @@ void RadioGroup::setItems(const QStringList &items)
     arrange();
 }
 
-int RadioGroup::itemIndex() const { return m_group->checkedId(); }
+int RadioGroup::itemIndex() const {
+    return m_group->checkedId();
+}
 
-void RadioGroup::setItemIndex(int index)
-{
+void RadioGroup::setItemIndex(int index) {
     if (m_buttons.empty())
         return;
     if (index < 0) {
@@ -321,14 +304,12 @@ void RadioGroup::setItemIndex(int index)
     m_buttons[static_cast<size_t>(index)]->setChecked(true);
 }
 
-void RadioGroup::resizeEvent(QResizeEvent *event)
-{
+void RadioGroup::resizeEvent(QResizeEvent *event) {
     QGroupBox::resizeEvent(event);
     arrange();
 }
 
-void RadioGroup::arrange()
-{
+void RadioGroup::arrange() {
     if (m_buttons.empty())
         return;
     // Items share the height below the caption in equal rows, as the classic radio group does.
@@ -344,8 +325,8 @@ void RadioGroup::arrange()
 
 // ---- SpeedButton
 
-SpeedButton::SpeedButton(QWidget *parent) : QToolButton(parent)
-{
+SpeedButton::SpeedButton(QWidget *parent)
+    : QToolButton(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAutoRaise(false);
     connect(this, &QToolButton::clicked, this, [this] {
@@ -354,13 +335,11 @@ SpeedButton::SpeedButton(QWidget *parent) : QToolButton(parent)
     });
 }
 
-void SpeedButton::setBounds(int left, int top, int width, int height)
-{
+void SpeedButton::setBounds(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
 }
 
-void SpeedButton::setGlyph(const QImage &glyph)
-{
+void SpeedButton::setGlyph(const QImage &glyph) {
     QIcon icon;
     if (glyph.width() == 2 * glyph.height()) {
         const int h = glyph.height();
@@ -380,8 +359,7 @@ SpinEdit::SpinEdit(QWidget *parent)
     : QWidget(parent)
     , m_edit(new QLineEdit(this))
     , m_up(new QToolButton(this))
-    , m_down(new QToolButton(this))
-{
+    , m_down(new QToolButton(this)) {
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
     m_up->setFocusPolicy(Qt::NoFocus);
@@ -394,46 +372,55 @@ SpinEdit::SpinEdit(QWidget *parent)
     setValue(0);
 }
 
-void SpinEdit::setBounds(int left, int top, int width, int height)
-{
+void SpinEdit::setBounds(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
 }
 
-void SpinEdit::setRange(int minimum, int maximum)
-{
+void SpinEdit::setRange(int minimum, int maximum) {
     m_min = minimum;
     m_max = maximum;
 }
 
-int SpinEdit::clamp(int v) const { return std::clamp(v, m_min, m_max); }
+int SpinEdit::clamp(int v) const {
+    return std::clamp(v, m_min, m_max);
+}
 
-int SpinEdit::value() const
-{
+int SpinEdit::value() const {
     bool ok = false;
     const int v = m_edit->text().trimmed().toInt(&ok);
     return ok ? v : m_min;
 }
 
-void SpinEdit::setValue(int value) { m_edit->setText(QString::number(clamp(value))); }
+void SpinEdit::setValue(int value) {
+    m_edit->setText(QString::number(clamp(value)));
+}
 
-QString SpinEdit::text() const { return m_edit->text(); }
-void SpinEdit::setText(const QString &text) { m_edit->setText(text); }
+QString SpinEdit::text() const {
+    return m_edit->text();
+}
+void SpinEdit::setText(const QString &text) {
+    m_edit->setText(text);
+}
 
-void SpinEdit::step(int direction) { setValue(value() + direction * m_step); }
+void SpinEdit::step(int direction) {
+    setValue(value() + direction * m_step);
+}
 
-void SpinEdit::resizeEvent(QResizeEvent *)
-{
+void SpinEdit::resizeEvent(QResizeEvent *) {
     const int buttonWidth = 15;
     m_edit->setGeometry(0, 0, width() - buttonWidth, height());
     m_up->setGeometry(width() - buttonWidth, 0, buttonWidth, height() / 2);
     m_down->setGeometry(width() - buttonWidth, height() / 2, buttonWidth, height() - height() / 2);
 }
 
-bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
-{
+bool SpinEdit::eventFilter(QObject *watched, QEvent *event) {
     if (watched != m_edit)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {
+        // Only leaving the field for another control counts, not the window losing activation.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
         const int v = value();
         if (clamp(v) != v)
             setValue(v);
@@ -470,7 +457,8 @@ bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
     const QString typed = key->text();
     const QString separator = QString::fromStdString(Application::decimalSeparator());
     const bool accepted = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [&](QChar c) {
-        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || separator.contains(c);
+        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+               separator.contains(c);
     });
     if (accepted)
         return false;
@@ -480,15 +468,14 @@ bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
 
 // ---- Panel
 
-Panel::Panel(QWidget *parent) : QFrame(parent)
-{
+Panel::Panel(QWidget *parent)
+    : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setAutoFillBackground(true);
 }
 
-void Panel::setBounds(int left, int top, int width, int height)
-{
+void Panel::setBounds(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
 }
 
@@ -498,7 +485,8 @@ namespace {
 
 class PainterCanvas : public Canvas {
 public:
-    explicit PainterCanvas(QPainter &p) : m_p(p) {}
+    explicit PainterCanvas(QPainter &p)
+        : m_p(p) {}
 
 protected:
     QPainter &painter() override { return m_p; }
@@ -509,23 +497,23 @@ private:
 
 } // namespace
 
-Image::Image(QWidget *parent) : QWidget(parent) {}
+Image::Image(QWidget *parent)
+    : QWidget(parent) {}
 
-void Image::setBounds(int left, int top, int width, int height)
-{
+void Image::setBounds(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
 }
 
-void Image::setPicture(std::function<void(Canvas &, int, int)> picture)
-{
+void Image::setPicture(std::function<void(Canvas &, int, int)> picture) {
     m_picture = std::move(picture);
     update();
 }
 
-void Image::setHandCursor() { setCursor(Qt::PointingHandCursor); }
+void Image::setHandCursor() {
+    setCursor(Qt::PointingHandCursor);
+}
 
-void Image::paintEvent(QPaintEvent *)
-{
+void Image::paintEvent(QPaintEvent *) {
     if (!m_picture)
         return;
     QPainter p(this);
