@@ -17,8 +17,8 @@ std::function<void(const std::string &)> g_errorReporter;
 
 } // namespace
 
-Application::Application(int &argc, char **argv, const QString &title) : m_title(title)
-{
+Application::Application(int &argc, char **argv, const QString &title)
+    : m_title(title) {
     if (!qApp)
         m_ownApp = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(title);
@@ -29,30 +29,28 @@ Application::Application(int &argc, char **argv, const QString &title) : m_title
     g_instance = this;
 }
 
-Application::~Application()
-{
+Application::~Application() {
     destroyForms();
     if (g_instance == this)
         g_instance = m_previous;
 }
 
-Application *Application::instance() { return g_instance; }
+Application *Application::instance() {
+    return g_instance;
+}
 
-void Application::adopt(Form *form)
-{
+void Application::adopt(Form *form) {
     m_forms.push_back(form);
     if (!m_mainForm)
         m_mainForm = form;
 }
 
-void runCreationHandler(Form *form)
-{
+void runCreationHandler(Form *form) {
     if (form->onCreate)
         invokeGuarded(form->onCreate);
 }
 
-int Application::run()
-{
+int Application::run() {
     if (!m_mainForm)
         return 0;
     m_mainForm->show();
@@ -60,10 +58,11 @@ int Application::run()
     return 0;
 }
 
-void Application::processEvents() { QApplication::processEvents(); }
+void Application::processEvents() {
+    QApplication::processEvents();
+}
 
-void Application::destroyForms()
-{
+void Application::destroyForms() {
     while (!m_forms.empty()) {
         Form *form = m_forms.back();
         m_forms.pop_back();
@@ -72,14 +71,12 @@ void Application::destroyForms()
     m_mainForm = nullptr;
 }
 
-std::string Application::decimalSeparator()
-{
+std::string Application::decimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
     return point.isEmpty() ? std::string(".") : QString(point.front()).toStdString();
 }
 
-std::string errorDisplayText(const std::string &message)
-{
+std::string errorDisplayText(const std::string &message) {
     // Compare the last character, not its last byte: any non-ASCII character sorts after ".".
     const QString text = QString::fromStdString(message);
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))
@@ -87,13 +84,11 @@ std::string errorDisplayText(const std::string &message)
     return message;
 }
 
-void setErrorReporter(std::function<void(const std::string &)> reporter)
-{
+void setErrorReporter(std::function<void(const std::string &)> reporter) {
     g_errorReporter = std::move(reporter);
 }
 
-void reportError(const std::string &message)
-{
+void reportError(const std::string &message) {
     if (g_errorReporter) {
         g_errorReporter(message);
         return;
@@ -104,8 +99,7 @@ void reportError(const std::string &message)
     box.exec();
 }
 
-void invokeGuarded(const std::function<void()> &handler)
-{
+void invokeGuarded(const std::function<void()> &handler) {
     try {
         handler();
     } catch (const std::exception &e) {

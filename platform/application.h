@@ -35,8 +35,7 @@ public:
     void setTitle(const QString &title) { m_title = title; }
 
     // Creates a window owned by the application; the first one so created is the main window.
-    template <class T> T *createForm()
-    {
+    template <class T> T *createForm() {
         T *form = new T(nullptr);
         adopt(form);
         runCreationHandler(form);
@@ -65,8 +64,7 @@ private:
 
 // Creates a fresh window owned by another window, which frees it unless it is deleted first; the
 // creation handler runs once the whole class is constructed, so it sees the derived class.
-template <class T> T *createOwnedForm(QWidget *owner)
-{
+template <class T> T *createOwnedForm(QWidget *owner) {
     T *form = new T(owner);
     runCreationHandler(form);
     return form;
@@ -91,8 +89,12 @@ namespace platform {
 // that class with the given owner.
 using FormClass = Form *(*)(QWidget *owner);
 
-template <class T> Form *constructForm(QWidget *owner) { return createOwnedForm<T>(owner); }
+template <class T> Form *constructForm(QWidget *owner) {
+    return createOwnedForm<T>(owner);
+}
 
-template <class T> constexpr FormClass formClassOf() { return &constructForm<T>; }
+template <class T> constexpr FormClass formClassOf() {
+    return &constructForm<T>;
+}
 
 } // namespace platform

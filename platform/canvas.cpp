@@ -9,18 +9,18 @@ namespace platform {
 
 Canvas::~Canvas() = default;
 
-void Canvas::applyPen(QPainter &p, bool withBrush)
-{
+void Canvas::applyPen(QPainter &p, bool withBrush) {
     QPen pen(m_penColor);
     pen.setWidth(m_penWidth <= 1 ? 0 : m_penWidth); // 0: a cosmetic one-pixel pen
     p.setPen(pen);
     p.setBrush(withBrush ? QBrush(m_brushColor) : QBrush(Qt::NoBrush));
 }
 
-void Canvas::moveTo(int x, int y) { m_penPos = QPoint(x, y); }
+void Canvas::moveTo(int x, int y) {
+    m_penPos = QPoint(x, y);
+}
 
-void Canvas::lineTo(int x, int y)
-{
+void Canvas::lineTo(int x, int y) {
     QPainter &p = painter();
     applyPen(p, false);
     const QPoint end(x, y);
@@ -38,8 +38,7 @@ void Canvas::lineTo(int x, int y)
     changed();
 }
 
-void Canvas::ellipse(int x1, int y1, int x2, int y2)
-{
+void Canvas::ellipse(int x1, int y1, int x2, int y2) {
     QPainter &p = painter();
     const int left = std::min(x1, x2), right = std::max(x1, x2);
     const int top = std::min(y1, y2), bottom = std::max(y1, y2);
@@ -56,8 +55,7 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2)
     changed();
 }
 
-void Canvas::rectangle(int x1, int y1, int x2, int y2)
-{
+void Canvas::rectangle(int x1, int y1, int x2, int y2) {
     QPainter &p = painter();
     applyPen(p, true);
     const int left = std::min(x1, x2), right = std::max(x1, x2);
@@ -66,16 +64,14 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2)
     changed();
 }
 
-void Canvas::polygon(const std::vector<QPoint> &points)
-{
+void Canvas::polygon(const std::vector<QPoint> &points) {
     QPainter &p = painter();
     applyPen(p, true);
     p.drawPolygon(points.data(), static_cast<int>(points.size()), Qt::WindingFill);
     changed();
 }
 
-void Canvas::textOut(int x, int y, const QString &text)
-{
+void Canvas::textOut(int x, int y, const QString &text) {
     QPainter &p = painter();
     p.setFont(m_font);
     p.setPen(m_textColor);
@@ -83,19 +79,21 @@ void Canvas::textOut(int x, int y, const QString &text)
     changed();
 }
 
-void Canvas::drawImage(const QRect &target, const QImage &image)
-{
+void Canvas::drawImage(const QRect &target, const QImage &image) {
     QPainter &p = painter();
     p.drawImage(target, image);
     changed();
 }
 
-DeviceCanvas::~DeviceCanvas() { flush(); }
+DeviceCanvas::~DeviceCanvas() {
+    flush();
+}
 
-void DeviceCanvas::flush() { m_painter.reset(); }
+void DeviceCanvas::flush() {
+    m_painter.reset();
+}
 
-QPainter &DeviceCanvas::painter()
-{
+QPainter &DeviceCanvas::painter() {
     if (!m_painter)
         m_painter = std::make_unique<QPainter>(m_device);
     return *m_painter;

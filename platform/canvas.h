@@ -59,7 +59,8 @@ private:
 // A canvas over an image or any paint device it keeps a painter open on.
 class DeviceCanvas : public Canvas {
 public:
-    explicit DeviceCanvas(QPaintDevice *device) : m_device(device) {}
+    explicit DeviceCanvas(QPaintDevice *device)
+        : m_device(device) {}
     ~DeviceCanvas() override;
     // Ends the open painter so the device can be read or resized.
     void flush();

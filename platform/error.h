@@ -9,7 +9,8 @@ namespace platform {
 // up to the one handler that event handlers are bound through; its message is shown as it stands.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string &message) : std::runtime_error(message) {}
+    explicit Error(const std::string &message)
+        : std::runtime_error(message) {}
 };
 
 } // namespace platform

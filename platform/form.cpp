@@ -20,8 +20,7 @@
 
 namespace platform {
 
-QFont uiFont(int height)
-{
+QFont uiFont(int height) {
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families(QFontDatabase::Cyrillic);
         for (const char *name : {"Liberation Sans", "DejaVu Sans", "FreeSans", "Noto Sans"}) {
@@ -41,40 +40,36 @@ QFont uiFont(int height)
 // The client area: the controls' parent, the retained canvas, the background click.
 class ClientArea : public QWidget {
 public:
-    explicit ClientArea(Form *form) : QWidget(form), m_form(form)
-    {
+    explicit ClientArea(Form *form)
+        : QWidget(form)
+        , m_form(form) {
         setAutoFillBackground(true);
     }
 
-    Canvas &canvas()
-    {
+    Canvas &canvas() {
         ensureLayer();
         if (!m_canvas)
             m_canvas = std::make_unique<LayerCanvas>(this);
         return *m_canvas;
     }
 
-    QImage image()
-    {
+    QImage image() {
         flush();
         return m_layer;
     }
 
-    void clearLayer()
-    {
+    void clearLayer() {
         flush();
         m_layer = QImage();
     }
 
-    void flush()
-    {
+    void flush() {
         if (m_canvas)
             m_canvas->flush();
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         if (m_layer.isNull())
             return;
         flush();
@@ -82,8 +77,7 @@ protected:
         p.drawImage(0, 0, m_layer);
     }
 
-    void resizeEvent(QResizeEvent *) override
-    {
+    void resizeEvent(QResizeEvent *) override {
         if (m_layer.isNull() || m_layer.size() == size())
             return;
         flush();
@@ -95,14 +89,12 @@ protected:
         m_layer = grown;
     }
 
-    void mousePressEvent(QMouseEvent *event) override
-    {
+    void mousePressEvent(QMouseEvent *event) override {
         if (event->button() == Qt::LeftButton)
             m_pressed = true;
     }
 
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
+    void mouseReleaseEvent(QMouseEvent *event) override {
         if (event->button() != Qt::LeftButton || !m_pressed)
             return;
         m_pressed = false;
@@ -115,16 +107,16 @@ private:
     // control returns to the event loop, so a pass of thousands of dots opens it once.
     class LayerCanvas : public DeviceCanvas {
     public:
-        explicit LayerCanvas(ClientArea *area) : DeviceCanvas(&area->m_layer), m_area(area) {}
+        explicit LayerCanvas(ClientArea *area)
+            : DeviceCanvas(&area->m_layer)
+            , m_area(area) {}
 
     protected:
-        QPainter &painter() override
-        {
+        QPainter &painter() override {
             m_area->ensureLayer();
             return DeviceCanvas::painter();
         }
-        void changed() override
-        {
+        void changed() override {
             if (m_updatePending)
                 return;
             m_updatePending = true;
@@ -140,11 +132,11 @@ private:
         bool m_updatePending = false;
     };
 
-    void ensureLayer()
-    {
+    void ensureLayer() {
         if (m_layer.isNull() || m_layer.size() != size()) {
             if (m_layer.isNull()) {
-                m_layer = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+                m_layer =
+                    QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
                 m_layer.fill(Qt::transparent);
             } else {
                 resizeEvent(nullptr);
@@ -160,8 +152,7 @@ private:
 
 Form::Form(QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
-    , m_client(new ClientArea(this))
-{
+    , m_client(new ClientArea(this)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setColor(QApplication::palette().color(QPalette::Button));
     setFontSpec(-11);
@@ -170,10 +161,11 @@ Form::Form(QWidget *owner)
 
 Form::~Form() = default;
 
-QWidget *Form::client() const { return m_client; }
+QWidget *Form::client() const {
+    return m_client;
+}
 
-int Form::frameWidth() const
-{
+int Form::frameWidth() const {
     switch (m_borderStyle) {
     case BorderStyle::None:
         return 0;
@@ -185,32 +177,41 @@ int Form::frameWidth() const
     return 0;
 }
 
-int Form::captionHeight() const { return m_borderStyle == BorderStyle::None ? 0 : kCaptionHeight; }
+int Form::captionHeight() const {
+    return m_borderStyle == BorderStyle::None ? 0 : kCaptionHeight;
+}
 
-QPoint Form::clientOrigin() const { return QPoint(frameWidth(), frameWidth() + captionHeight()); }
+QPoint Form::clientOrigin() const {
+    return QPoint(frameWidth(), frameWidth() + captionHeight());
+}
 
-void Form::setLeft(int left) { move(left, y()); }
-void Form::setTop(int top) { move(x(), top); }
+void Form::setLeft(int left) {
+    move(left, y());
+}
+void Form::setTop(int top) {
+    move(x(), top);
+}
 
-void Form::setOuterSize(int width, int height)
-{
+void Form::setOuterSize(int width, int height) {
     m_sizeIsClient = false;
     m_setSize = QSize(width, height);
     layoutClient();
 }
 
-void Form::setClientSize(int width, int height)
-{
+void Form::setClientSize(int width, int height) {
     m_sizeIsClient = true;
     m_setSize = QSize(width, height);
     layoutClient();
 }
 
-int Form::clientWidth() const { return m_client->width(); }
-int Form::clientHeight() const { return m_client->height(); }
+int Form::clientWidth() const {
+    return m_client->width();
+}
+int Form::clientHeight() const {
+    return m_client->height();
+}
 
-void Form::layoutClient()
-{
+void Form::layoutClient() {
     const int f = frameWidth();
     const int c = captionHeight();
     QSize outer = m_setSize;
@@ -221,30 +222,27 @@ void Form::layoutClient()
                           std::max(0, outer.height() - 2 * f - c));
 }
 
-void Form::resizeEvent(QResizeEvent *)
-{
+void Form::resizeEvent(QResizeEvent *) {
     const int f = frameWidth();
     const int c = captionHeight();
-    m_client->setGeometry(f, f + c, std::max(0, width() - 2 * f), std::max(0, height() - 2 * f - c));
+    m_client->setGeometry(f, f + c, std::max(0, width() - 2 * f),
+                          std::max(0, height() - 2 * f - c));
 }
 
-void Form::setCaption(const QString &caption)
-{
+void Form::setCaption(const QString &caption) {
     m_caption = caption;
     setWindowTitle(caption);
     update();
 }
 
-void Form::setColor(const QColor &color)
-{
+void Form::setColor(const QColor &color) {
     m_color = color;
     QPalette pal = m_client->palette();
     pal.setColor(QPalette::Window, color);
     m_client->setPalette(pal);
 }
 
-void Form::setFontSpec(int height, const QColor &color)
-{
+void Form::setFontSpec(int height, const QColor &color) {
     setFont(uiFont(height));
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, color);
@@ -252,29 +250,25 @@ void Form::setFontSpec(int height, const QColor &color)
     setColor(m_color); // the client's own palette keeps the background
 }
 
-void Form::setBorderStyle(BorderStyle style)
-{
+void Form::setBorderStyle(BorderStyle style) {
     m_borderStyle = style;
     layoutClient();
     update();
 }
 
-void Form::setBorderIcons(int icons)
-{
+void Form::setBorderIcons(int icons) {
     m_borderIcons = icons;
     update();
 }
 
-QRect Form::closeBoxRect() const
-{
+QRect Form::closeBoxRect() const {
     const int f = frameWidth();
     const int top = f + (kCaptionHeight - 1 - kCaptionButtonSize) / 2;
     return QRect(width() - f - 2 - kCaptionButtonSize - 2, top, kCaptionButtonSize + 2,
                  kCaptionButtonSize);
 }
 
-void Form::paintEvent(QPaintEvent *)
-{
+void Form::paintEvent(QPaintEvent *) {
     if (m_borderStyle == BorderStyle::None)
         return;
     QPainter p(this);
@@ -318,21 +312,22 @@ void Form::paintEvent(QPaintEvent *)
         p.drawLine(box.bottomLeft(), box.bottomRight());
         p.drawLine(box.topRight(), box.bottomRight());
         p.setPen(QPen(Qt::black, 1.6));
-        const QRect x = box.adjusted(5, 3, -5, -4).translated(m_closeBoxDown ? 1 : 0, m_closeBoxDown ? 1 : 0);
+        const QRect x =
+            box.adjusted(5, 3, -5, -4).translated(m_closeBoxDown ? 1 : 0, m_closeBoxDown ? 1 : 0);
         p.drawLine(x.topLeft(), x.bottomRight());
         p.drawLine(x.topRight(), x.bottomLeft());
     }
 }
 
-void Form::showEvent(QShowEvent *event)
-{
+void Form::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
     if (m_centreOnFirstShow && !m_everShown) {
         if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
             const QRect area = screen->geometry();
-            move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+            move(area.left() + (area.width() - width()) / 2,
+                 area.top() + (area.height() - height()) / 2);
         }
     }
     m_everShown = true;
@@ -346,8 +341,7 @@ void Form::showEvent(QShowEvent *event)
     });
 }
 
-void Form::hideEvent(QHideEvent *event)
-{
+void Form::hideEvent(QHideEvent *event) {
     QWidget::hideEvent(event);
     if (event->spontaneous())
         return;
@@ -355,8 +349,7 @@ void Form::hideEvent(QHideEvent *event)
     m_client->clearLayer();
 }
 
-void Form::closeEvent(QCloseEvent *event)
-{
+void Form::closeEvent(QCloseEvent *event) {
     // A close request from the desktop is honoured only where the title bar offers a close box.
     if (!m_closingByProgram && event->spontaneous() && !(m_borderIcons & SystemMenu)) {
         event->ignore();
@@ -371,36 +364,31 @@ void Form::closeEvent(QCloseEvent *event)
         QCoreApplication::quit();
 }
 
-void Form::changeEvent(QEvent *event)
-{
+void Form::changeEvent(QEvent *event) {
     // The caption's colours follow whether the window is active.
     if (event->type() == QEvent::ActivationChange)
         update();
     QWidget::changeEvent(event);
 }
 
-void Form::closeForm()
-{
+void Form::closeForm() {
     m_closingByProgram = true;
     close();
     m_closingByProgram = false;
 }
 
-void Form::endModal()
-{
+void Form::endModal() {
     if (m_modalLoop)
         m_modalLoop->quit();
 }
 
-void Form::setModalResult(int result)
-{
+void Form::setModalResult(int result) {
     m_modalResult = result;
     if (m_modalLoop && result != mrNone)
         m_modalLoop->quit();
 }
 
-int Form::showModal()
-{
+int Form::showModal() {
     m_modalResult = mrNone;
     QEventLoop loop;
     QEventLoop *outer = m_modalLoop;
@@ -416,25 +404,26 @@ int Form::showModal()
     return m_modalResult;
 }
 
-Canvas &Form::canvas() { return m_client->canvas(); }
+Canvas &Form::canvas() {
+    return m_client->canvas();
+}
 
-QImage Form::canvasImage() const { return m_client->image(); }
+QImage Form::canvasImage() const {
+    return m_client->image();
+}
 
-void Form::setOutline(const std::vector<QPoint> &points)
-{
+void Form::setOutline(const std::vector<QPoint> &points) {
     m_outline = QRegion(QPolygon(QList<QPoint>(points.begin(), points.end())), Qt::WindingFill);
     setMask(m_outline);
     update();
 }
 
-QImage Form::clientImage()
-{
+QImage Form::clientImage() {
     m_client->flush();
     return m_client->grab().toImage();
 }
 
-void Form::printImage()
-{
+void Form::printImage() {
     const QImage image = clientImage();
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
@@ -442,8 +431,7 @@ void Form::printImage()
     platform::printImage(image, dpiX, dpiY);
 }
 
-void Form::keyPressEvent(QKeyEvent *event)
-{
+void Form::keyPressEvent(QKeyEvent *event) {
     Button *target = nullptr;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         target = qobject_cast<Button *>(QApplication::focusWidget());
@@ -459,8 +447,7 @@ void Form::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void Form::mousePressEvent(QMouseEvent *event)
-{
+void Form::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || m_borderStyle == BorderStyle::None)
         return;
     const QPoint pos = event->position().toPoint();
@@ -476,14 +463,12 @@ void Form::mousePressEvent(QMouseEvent *event)
     }
 }
 
-void Form::mouseMoveEvent(QMouseEvent *event)
-{
+void Form::mouseMoveEvent(QMouseEvent *event) {
     if (m_dragging)
         move(event->globalPosition().toPoint() - m_dragOffset);
 }
 
-void Form::mouseReleaseEvent(QMouseEvent *event)
-{
+void Form::mouseReleaseEvent(QMouseEvent *event) {
     m_dragging = false;
     if (m_closeBoxDown) {
         m_closeBoxDown = false;

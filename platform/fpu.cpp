@@ -5,14 +5,19 @@
 
 namespace platform {
 
-void raiseInvalidOp() { throw FloatError(kInvalidOpMessage); }
-void raiseDivByZero() { throw FloatError(kDivByZeroMessage); }
-void raiseOverflow() { throw FloatError(kOverflowMessage); }
+void raiseInvalidOp() {
+    throw FloatError(kInvalidOpMessage);
+}
+void raiseDivByZero() {
+    throw FloatError(kDivByZeroMessage);
+}
+void raiseOverflow() {
+    throw FloatError(kOverflowMessage);
+}
 
 namespace fp {
 
-Number checked(Number result)
-{
+Number checked(Number result) {
     if (std::isnan(result))
         raiseInvalidOp();
     if (std::isinf(result))
@@ -20,12 +25,17 @@ Number checked(Number result)
     return result;
 }
 
-Number add(Number a, Number b) { return checked(a + b); }
-Number sub(Number a, Number b) { return checked(a - b); }
-Number mul(Number a, Number b) { return checked(a * b); }
+Number add(Number a, Number b) {
+    return checked(a + b);
+}
+Number sub(Number a, Number b) {
+    return checked(a - b);
+}
+Number mul(Number a, Number b) {
+    return checked(a * b);
+}
 
-Number div(Number a, Number b)
-{
+Number div(Number a, Number b) {
     if (b == 0) {
         if (a == 0 || std::isnan(a))
             raiseInvalidOp();
@@ -34,17 +44,17 @@ Number div(Number a, Number b)
     return checked(a / b);
 }
 
-Number sqrt(Number x)
-{
+Number sqrt(Number x) {
     if (x < 0)
         raiseInvalidOp();
     return checked(std::sqrt(x));
 }
 
-Number exp(Number x) { return checked(std::exp(x)); }
+Number exp(Number x) {
+    return checked(std::exp(x));
+}
 
-Number log(Number x)
-{
+Number log(Number x) {
     if (x == 0)
         raiseDivByZero();
     if (x < 0)
@@ -52,8 +62,7 @@ Number log(Number x)
     return checked(std::log(x));
 }
 
-double toDouble(Number x)
-{
+double toDouble(Number x) {
     checked(x);
     if (std::fabs(x) > std::numeric_limits<double>::max()) {
         // Values just above the largest double still round down to it.
@@ -65,8 +74,7 @@ double toDouble(Number x)
     return static_cast<double>(x);
 }
 
-std::int64_t roundToInt64(Number x)
-{
+std::int64_t roundToInt64(Number x) {
     checked(x);
     // rint rounds in the current mode (nearest, ties to even) without nearbyint's save and
     // restore of the FPU environment, which costs more than the drawing it serves.

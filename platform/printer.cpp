@@ -18,8 +18,8 @@ namespace {
 class SystemPrintJob : public PrintJob {
 public:
     explicit SystemPrintJob(const QPrinterInfo &info)
-        : m_printer(info, QPrinter::HighResolution), m_canvas(&m_printer)
-    {
+        : m_printer(info, QPrinter::HighResolution)
+        , m_canvas(&m_printer) {
         m_printer.setFullPage(true);
         m_printer.setDocName(QString());
     }
@@ -35,8 +35,7 @@ private:
 
 class SystemPrinterBackend : public PrinterBackend {
 public:
-    std::unique_ptr<PrintJob> beginJob() override
-    {
+    std::unique_ptr<PrintJob> beginJob() override {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull())
             throw Error(kNoDefaultPrinterMessage);
@@ -44,59 +43,55 @@ public:
     }
 };
 
-std::unique_ptr<PrinterBackend> &installedBackend()
-{
+std::unique_ptr<PrinterBackend> &installedBackend() {
     static std::unique_ptr<PrinterBackend> backend;
     return backend;
 }
 
 } // namespace
 
-PrinterBackend &printerBackend()
-{
+PrinterBackend &printerBackend() {
     auto &backend = installedBackend();
     if (!backend)
         backend = std::make_unique<SystemPrinterBackend>();
     return *backend;
 }
 
-void setPrinterBackend(std::unique_ptr<PrinterBackend> backend)
-{
+void setPrinterBackend(std::unique_ptr<PrinterBackend> backend) {
     installedBackend() = std::move(backend);
 }
 
-void Printer::beginDoc()
-{
+void Printer::beginDoc() {
     m_job.reset();
     m_job = printerBackend().beginJob();
 }
 
-Canvas &Printer::canvas()
-{
+Canvas &Printer::canvas() {
     if (!m_job)
         throw Error("Printing not in progress");
     return m_job->canvas();
 }
 
-void Printer::endDoc()
-{
+void Printer::endDoc() {
     if (!m_job)
         throw Error("Printing not in progress");
     auto job = std::move(m_job);
     job->end();
 }
 
-int Printer::resolutionX() const { return m_job ? m_job->resolutionX() : 0; }
-int Printer::resolutionY() const { return m_job ? m_job->resolutionY() : 0; }
+int Printer::resolutionX() const {
+    return m_job ? m_job->resolutionX() : 0;
+}
+int Printer::resolutionY() const {
+    return m_job ? m_job->resolutionY() : 0;
+}
 
-Printer &printer()
-{
+Printer &printer() {
     static Printer instance;
     return instance;
 }
 
-void printImage(const QImage &image, double screenDpiX, double screenDpiY)
-{
+void printImage(const QImage &image, double screenDpiX, double screenDpiY) {
     auto job = printerBackend().beginJob();
     const int w = qRound(image.width() * job->resolutionX() / screenDpiX);
     const int h = qRound(image.height() * job->resolutionY() / screenDpiY);

@@ -2,14 +2,12 @@
 
 namespace platform {
 
-std::uint32_t RandomGenerator::next(std::uint32_t n)
-{
+std::uint32_t RandomGenerator::next(std::uint32_t n) {
     m_seed = m_seed * 134775813u + 1u;
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(m_seed) * n) >> 32);
 }
 
-RandomGenerator &randomGenerator()
-{
+RandomGenerator &randomGenerator() {
     static RandomGenerator generator;
     return generator;
 }

@@ -11,7 +11,8 @@ std::uint32_t tickCount();
 // A short pause for loops that poll the tick counter, so that they do not burn a core.
 void tickPause();
 
-// Tests replace the clock (and the pause that lets it advance); empty functions restore the system's.
+// Tests replace the clock (and the pause that lets it advance); empty functions restore the
+// system's.
 void setTickSource(std::function<std::uint32_t()> ticks, std::function<void()> pause = {});
 
 } // namespace platform

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QPalette>
 
-Tekran_Form::Tekran_Form(QWidget *owner) : platform::Form(owner)
-{
+Tekran_Form::Tekran_Form(QWidget *owner)
+    : platform::Form(owner) {
     setBorderStyle(BorderStyle::Sizeable);
     setBorderIcons(NoIcons);
     setLeft(193);

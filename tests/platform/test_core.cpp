@@ -12,16 +12,14 @@
 
 using namespace platform;
 
-TEST(Random, first_draws_of_one_to_nine_are_the_classic_sequence)
-{
+TEST(Random, first_draws_of_one_to_nine_are_the_classic_sequence) {
     RandomGenerator g;
     const int expected[] = {1, 1, 8, 2, 3, 7, 3, 2, 4, 4, 1, 5};
     for (int n : expected)
         EXPECT_EQ(1 + static_cast<int>(g.next(9)), n);
 }
 
-TEST(FloatingPoint, faults_raise_the_toolkit_messages)
-{
+TEST(FloatingPoint, faults_raise_the_toolkit_messages) {
     struct Row {
         const char *name;
         std::function<void()> op;
@@ -51,8 +49,7 @@ TEST(FloatingPoint, faults_raise_the_toolkit_messages)
     }
 }
 
-TEST(FloatingPoint, underflow_and_inexact_results_pass_and_rounding_is_to_even)
-{
+TEST(FloatingPoint, underflow_and_inexact_results_pass_and_rounding_is_to_even) {
     EXPECT_EQ(fp::mul(LDBL_MIN, LDBL_MIN), 0.0L);
     EXPECT_EQ(fp::div(1.0L, 3.0L), 1.0L / 3.0L);
     EXPECT_EQ(fp::roundToInt64(2.5L), 2);

@@ -23,8 +23,8 @@ namespace {
 
 class DialogForm : public Form {
 public:
-    explicit DialogForm(QWidget *owner = nullptr) : Form(owner)
-    {
+    explicit DialogForm(QWidget *owner = nullptr)
+        : Form(owner) {
         setBorderStyle(BorderStyle::Dialog);
         setClientSize(200, 100);
         ok = new Button(client());
@@ -42,8 +42,7 @@ public:
     int resultSeenInHandler = -1;
 };
 
-TEST(ModalShowing, button_with_modal_result_sets_it_before_its_handler_and_closes_after)
-{
+TEST(ModalShowing, button_with_modal_result_sets_it_before_its_handler_and_closes_after) {
     DialogForm form;
     testsupport::whenShown<DialogForm>([](DialogForm *f) { f->ok->click(); });
     EXPECT_EQ(form.showModal(), mrOk);
@@ -51,28 +50,28 @@ TEST(ModalShowing, button_with_modal_result_sets_it_before_its_handler_and_close
     EXPECT_FALSE(form.isVisible());
 }
 
-TEST(ModalShowing, closing_the_window_gives_cancel)
-{
+TEST(ModalShowing, closing_the_window_gives_cancel) {
     DialogForm form;
     testsupport::whenShown<DialogForm>([](DialogForm *f) { f->close->click(); });
     EXPECT_EQ(form.showModal(), mrCancel);
 }
 
-TEST(ModalShowing, activation_runs_once_per_showing_and_not_after_a_nested_modal_window)
-{
+TEST(ModalShowing, activation_runs_once_per_showing_and_not_after_a_nested_modal_window) {
     DialogForm outer;
     DialogForm inner;
     outer.ok->setModalResult(mrNone);
     outer.ok->onClick = [&] {
-        testsupport::whenModal([&](Form *f) { return f == &inner; }, [](Form *f) { f->closeForm(); });
+        testsupport::whenModal([&](Form *f) { return f == &inner; },
+                               [](Form *f) { f->closeForm(); });
         inner.showModal();
     };
-    testsupport::whenModal([&](Form *f) { return f == &outer; }, [&](Form *) {
-        settle();
-        outer.ok->click();
-        settle(20);
-        outer.closeForm();
-    });
+    testsupport::whenModal([&](Form *f) { return f == &outer; },
+                           [&](Form *) {
+                               settle();
+                               outer.ok->click();
+                               settle(20);
+                               outer.closeForm();
+                           });
     outer.showModal();
     EXPECT_EQ(outer.activations, 1);
     EXPECT_EQ(inner.activations, 1);
@@ -82,8 +81,7 @@ TEST(ModalShowing, activation_runs_once_per_showing_and_not_after_a_nested_modal
     EXPECT_EQ(outer.activations, 2);
 }
 
-TEST(ErrorHandler, appends_a_full_stop_only_after_characters_that_sort_after_it)
-{
+TEST(ErrorHandler, appends_a_full_stop_only_after_characters_that_sort_after_it) {
     struct Row {
         const char *message;
         const char *shown;
@@ -101,8 +99,7 @@ TEST(ErrorHandler, appends_a_full_stop_only_after_characters_that_sort_after_it)
         EXPECT_EQ(errorDisplayText(row.message), row.shown) << row.message;
 }
 
-TEST(ErrorHandler, an_exception_in_a_handler_is_reported_and_the_loop_goes_on)
-{
+TEST(ErrorHandler, an_exception_in_a_handler_is_reported_and_the_loop_goes_on) {
     testsupport::errors().clear();
     DialogForm form;
     form.ok->setModalResult(mrNone);
@@ -113,12 +110,11 @@ TEST(ErrorHandler, an_exception_in_a_handler_is_reported_and_the_loop_goes_on)
         f->closeForm();
     });
     EXPECT_EQ(form.showModal(), mrCancel);
-    EXPECT_EQ(testsupport::errors(),
-              (std::vector<std::string>{"Floating point division by zero", "Floating point division by zero"}));
+    EXPECT_EQ(testsupport::errors(), (std::vector<std::string>{"Floating point division by zero",
+                                                               "Floating point division by zero"}));
 }
 
-TEST(ErrorHandler, the_message_box_has_the_error_icon_and_the_application_title)
-{
+TEST(ErrorHandler, the_message_box_has_the_error_icon_and_the_application_title) {
     setErrorReporter({});
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -137,14 +133,26 @@ TEST(ErrorHandler, the_message_box_has_the_error_icon_and_the_application_title)
     EXPECT_EQ(icon, QMessageBox::Critical);
 }
 
-TEST(Outline, the_region_follows_the_nonzero_winding_rule_in_window_coordinates)
-{
+TEST(Outline, the_region_follows_the_nonzero_winding_rule_in_window_coordinates) {
     Form form;
     form.setBorderStyle(Form::BorderStyle::Dialog);
     form.setClientSize(513, 462);
     // Three spots joined by edges of zero width.
-    form.setOutline({{0, 0}, {150, 0}, {150, 100}, {300, 100}, {300, 130}, {450, 130}, {450, 100}, {100, 100},
-                     {150, 100}, {150, 250}, {300, 250}, {300, 300}, {150, 300}, {150, 70}, {0, 70}});
+    form.setOutline({{0, 0},
+                     {150, 0},
+                     {150, 100},
+                     {300, 100},
+                     {300, 130},
+                     {450, 130},
+                     {450, 100},
+                     {100, 100},
+                     {150, 100},
+                     {150, 250},
+                     {300, 250},
+                     {300, 300},
+                     {150, 300},
+                     {150, 70},
+                     {0, 70}});
     const QRegion r = form.outline();
     EXPECT_TRUE(r.contains(QPoint(10, 10)));
     EXPECT_TRUE(r.contains(QPoint(400, 110)));
@@ -154,8 +162,7 @@ TEST(Outline, the_region_follows_the_nonzero_winding_rule_in_window_coordinates)
     EXPECT_FALSE(r.contains(QPoint(200, 200)));
 }
 
-TEST(Geometry, client_area_sits_inside_the_drawn_frame_and_caption)
-{
+TEST(Geometry, client_area_sits_inside_the_drawn_frame_and_caption) {
     Form form;
     form.setBorderStyle(Form::BorderStyle::Dialog);
     form.setClientSize(513, 462);
@@ -174,8 +181,7 @@ TEST(Geometry, client_area_sits_inside_the_drawn_frame_and_caption)
     EXPECT_EQ(form.top(), 7);
 }
 
-TEST(Canvas, a_picture_survives_repainting_while_shown_and_is_cleared_by_hiding)
-{
+TEST(Canvas, a_picture_survives_repainting_while_shown_and_is_cleared_by_hiding) {
     Form form;
     form.setClientSize(100, 100);
     form.setColor(QColor(0, 128, 128));
@@ -193,8 +199,7 @@ TEST(Canvas, a_picture_survives_repainting_while_shown_and_is_cleared_by_hiding)
     EXPECT_EQ(testsupport::pixelOf(&form, 20, 20), QColor(0, 128, 128));
 }
 
-TEST(Canvas, pictures_lie_under_the_controls)
-{
+TEST(Canvas, pictures_lie_under_the_controls) {
     Form form;
     form.setClientSize(100, 100);
     auto *panel = new Panel(form.client());
@@ -208,8 +213,7 @@ TEST(Canvas, pictures_lie_under_the_controls)
     EXPECT_EQ(testsupport::pixelOf(&form, 75, 75), QColor(255, 0, 0));
 }
 
-TEST(Controls, radio_group_selects_the_last_item_for_an_index_beyond_it)
-{
+TEST(Controls, radio_group_selects_the_last_item_for_an_index_beyond_it) {
     Form form;
     auto *group = new RadioGroup(form.client());
     group->setBounds(16, 8, 129, 209);
@@ -223,8 +227,7 @@ TEST(Controls, radio_group_selects_the_last_item_for_an_index_beyond_it)
     EXPECT_EQ(group->itemIndex(), 1);
 }
 
-TEST(Controls, labelled_edit_keeps_its_label_three_pixels_above)
-{
+TEST(Controls, labelled_edit_keeps_its_label_three_pixels_above) {
     Form form;
     auto *edit = new LabeledEdit(form.client());
     edit->setLabelCaption(QStringLiteral("А0="));
@@ -233,8 +236,7 @@ TEST(Controls, labelled_edit_keeps_its_label_three_pixels_above)
     EXPECT_EQ(edit->editLabel()->x(), 440);
 }
 
-TEST(Controls, spin_edit_refuses_other_keys_and_clamps_when_it_loses_the_focus)
-{
+TEST(Controls, spin_edit_refuses_other_keys_and_clamps_when_it_loses_the_focus) {
     Form form;
     auto *spin = new SpinEdit(form.client());
     spin->setBounds(10, 10, 121, 22);
@@ -264,8 +266,7 @@ TEST(Controls, spin_edit_refuses_other_keys_and_clamps_when_it_loses_the_focus)
     EXPECT_EQ(spin->value(), 50);
 }
 
-TEST(Printing, a_window_image_prints_at_the_page_corner_scaled_to_the_printer)
-{
+TEST(Printing, a_window_image_prints_at_the_page_corner_scaled_to_the_printer) {
     testsupport::RecordingPrinter printer(192);
     Form form;
     form.setBorderStyle(Form::BorderStyle::None);
@@ -282,8 +283,7 @@ TEST(Printing, a_window_image_prints_at_the_page_corner_scaled_to_the_printer)
     EXPECT_EQ(page.pixelColor(int(60 * scale) + 2, 1), QColor(Qt::white));
 }
 
-TEST(Printing, without_a_default_printer_the_job_fails_with_the_toolkit_message)
-{
+TEST(Printing, without_a_default_printer_the_job_fails_with_the_toolkit_message) {
     testsupport::RecordingPrinter printer;
     printer.available = false;
     try {

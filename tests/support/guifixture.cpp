@@ -13,19 +13,23 @@
 
 namespace testsupport {
 
-TempRegistry::TempRegistry()
-{
+TempRegistry::TempRegistry() {
     m_previous = platform::hiveFile(platform::Hive::LocalMachine);
     m_path = m_dir.filePath(QStringLiteral("registry.reg")).toStdString();
     platform::setHiveFile(platform::Hive::LocalMachine, m_path);
 }
 
-TempRegistry::~TempRegistry() { platform::setHiveFile(platform::Hive::LocalMachine, m_previous); }
+TempRegistry::~TempRegistry() {
+    platform::setHiveFile(platform::Hive::LocalMachine, m_previous);
+}
 
-std::string TempRegistry::folder() const { return m_dir.path().toStdString(); }
+std::string TempRegistry::folder() const {
+    return m_dir.path().toStdString();
+}
 
-FakeClock::FakeClock(std::uint32_t start, std::uint32_t stepSize) : now(start), step(stepSize)
-{
+FakeClock::FakeClock(std::uint32_t start, std::uint32_t stepSize)
+    : now(start)
+    , step(stepSize) {
     platform::setTickSource(
         [this] {
             ++readings;
@@ -34,23 +38,27 @@ FakeClock::FakeClock(std::uint32_t start, std::uint32_t stepSize) : now(start), 
         [this] { now += step; });
 }
 
-FakeClock::~FakeClock() { platform::setTickSource({}, {}); }
+FakeClock::~FakeClock() {
+    platform::setTickSource({}, {});
+}
 
 namespace {
 
 class RecordingJob : public platform::PrintJob {
 public:
-    RecordingJob(RecordingPrinter *owner, std::vector<PrintedPage> *pages, int resolution, QSize size)
-        : m_pages(pages), m_resolution(resolution), m_image(size, QImage::Format_RGB32), m_canvas(&m_image)
-    {
+    RecordingJob(RecordingPrinter *owner, std::vector<PrintedPage> *pages, int resolution,
+                 QSize size)
+        : m_pages(pages)
+        , m_resolution(resolution)
+        , m_image(size, QImage::Format_RGB32)
+        , m_canvas(&m_image) {
         (void)owner;
         m_image.fill(Qt::white);
     }
     platform::Canvas &canvas() override { return m_canvas; }
     int resolutionX() const override { return m_resolution; }
     int resolutionY() const override { return m_resolution; }
-    void end() override
-    {
+    void end() override {
         m_canvas.flush();
         m_pages->push_back({m_image, m_resolution});
     }
@@ -64,12 +72,13 @@ private:
 
 class RecordingBackend : public platform::PrinterBackend {
 public:
-    RecordingBackend(RecordingPrinter *owner, std::vector<PrintedPage> *pages, int resolution, QSize size)
-        : m_owner(owner), m_pages(pages), m_resolution(resolution), m_size(size)
-    {
-    }
-    std::unique_ptr<platform::PrintJob> beginJob() override
-    {
+    RecordingBackend(RecordingPrinter *owner, std::vector<PrintedPage> *pages, int resolution,
+                     QSize size)
+        : m_owner(owner)
+        , m_pages(pages)
+        , m_resolution(resolution)
+        , m_size(size) {}
+    std::unique_ptr<platform::PrintJob> beginJob() override {
         if (!m_owner->available)
             throw platform::Error(platform::kNoDefaultPrinterMessage);
         ++m_owner->jobsStarted;
@@ -89,22 +98,23 @@ private:
 
 RecordingPrinter::RecordingPrinter(int resolution, QSize pageInches100)
     : m_resolution(resolution)
-    , m_pageSize(pageInches100.width() * resolution / 100, pageInches100.height() * resolution / 100)
-{
-    platform::setPrinterBackend(std::make_unique<RecordingBackend>(this, &pages, m_resolution, m_pageSize));
+    , m_pageSize(pageInches100.width() * resolution / 100,
+                 pageInches100.height() * resolution / 100) {
+    platform::setPrinterBackend(
+        std::make_unique<RecordingBackend>(this, &pages, m_resolution, m_pageSize));
 }
 
-RecordingPrinter::~RecordingPrinter() { platform::setPrinterBackend(nullptr); }
+RecordingPrinter::~RecordingPrinter() {
+    platform::setPrinterBackend(nullptr);
+}
 
-std::vector<std::string> &errors()
-{
+std::vector<std::string> &errors() {
     static std::vector<std::string> list;
     return list;
 }
 
-void whenModal(std::function<bool(platform::Form *)> match, std::function<void(platform::Form *)> action,
-               int timeoutMs)
-{
+void whenModal(std::function<bool(platform::Form *)> match,
+               std::function<void(platform::Form *)> action, int timeoutMs) {
     auto *timer = new QTimer;
     auto *clock = new QElapsedTimer;
     clock->start();
@@ -136,11 +146,12 @@ int g_watchdogLimit = 8000;
 
 } // namespace
 
-void setWatchdogLimit(int milliseconds) { g_watchdogLimit = milliseconds; }
+void setWatchdogLimit(int milliseconds) {
+    g_watchdogLimit = milliseconds;
+}
 
 // Started by the test main.
-void startWatchdog()
-{
+void startWatchdog() {
     static std::map<platform::Form *, QElapsedTimer> seen;
     auto *timer = new QTimer(qApp);
     timer->setInterval(100);
@@ -169,8 +180,7 @@ void startWatchdog()
     timer->start();
 }
 
-void settle(int milliseconds)
-{
+void settle(int milliseconds) {
     QElapsedTimer clock;
     clock.start();
     do {
@@ -180,8 +190,7 @@ void settle(int milliseconds)
     QApplication::processEvents();
 }
 
-QColor pixelOf(platform::Form *form, int clientX, int clientY)
-{
+QColor pixelOf(platform::Form *form, int clientX, int clientY) {
     const QImage image = form->clientImage();
     return image.pixelColor(clientX, clientY);
 }

@@ -73,11 +73,10 @@ std::vector<std::string> &errors();
 
 // Runs `action` on the first visible window for which `match` holds once it is shown modally,
 // polling the event loop; fails the test if none appears within the timeout.
-void whenModal(std::function<bool(platform::Form *)> match, std::function<void(platform::Form *)> action,
-               int timeoutMs = 5000);
+void whenModal(std::function<bool(platform::Form *)> match,
+               std::function<void(platform::Form *)> action, int timeoutMs = 5000);
 
-template <class T> void whenShown(std::function<void(T *)> action, int timeoutMs = 5000)
-{
+template <class T> void whenShown(std::function<void(T *)> action, int timeoutMs = 5000) {
     whenModal([](platform::Form *f) { return dynamic_cast<T *>(f) != nullptr; },
               [action](platform::Form *f) { action(dynamic_cast<T *>(f)); }, timeoutMs);
 }

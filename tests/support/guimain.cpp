@@ -12,14 +12,14 @@ namespace testsupport {
 void startWatchdog();
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication qtApp(argc, argv);
     platform::Application app(argc, argv, QStringLiteral("zelmar"));
-    platform::setErrorReporter([](const std::string &message) { testsupport::errors().push_back(message); });
+    platform::setErrorReporter(
+        [](const std::string &message) { testsupport::errors().push_back(message); });
     testsupport::startWatchdog();
     return RUN_ALL_TESTS();
 }
