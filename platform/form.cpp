@@ -154,6 +154,7 @@ Form::Form(QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
     , m_client(new ClientArea(this)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true); // the frame shows where it can be dragged to resize
     setColor(QApplication::palette().color(QPalette::Button));
     setFontSpec(-11);
     setOuterSize(320, 240);
@@ -447,6 +448,28 @@ void Form::keyPressEvent(QKeyEvent *event) {
     QWidget::keyPressEvent(event);
 }
 
+Qt::Edges Form::resizeEdgesAt(const QPoint &pos) const {
+    Qt::Edges edges;
+    if (m_borderStyle != BorderStyle::Sizeable)
+        return edges;
+    // The frame plus a few pixels of the corners counts, as on the classic desktop.
+    const int grip = kSizeableFrameWidth;
+    const int corner = kCaptionHeight;
+    const bool nearLeft = pos.x() < grip, nearRight = pos.x() >= width() - grip;
+    const bool nearTop = pos.y() < grip, nearBottom = pos.y() >= height() - grip;
+    if (nearLeft || ((nearTop || nearBottom) && pos.x() < corner))
+        edges |= Qt::LeftEdge;
+    if (nearRight || ((nearTop || nearBottom) && pos.x() >= width() - corner))
+        edges |= Qt::RightEdge;
+    if (nearTop || ((nearLeft || nearRight) && pos.y() < corner))
+        edges |= Qt::TopEdge;
+    if (nearBottom || ((nearLeft || nearRight) && pos.y() >= height() - corner))
+        edges |= Qt::BottomEdge;
+    if (!(nearLeft || nearRight || nearTop || nearBottom))
+        edges = {};
+    return edges;
+}
+
 void Form::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || m_borderStyle == BorderStyle::None)
         return;
@@ -454,6 +477,12 @@ void Form::mousePressEvent(QMouseEvent *event) {
     if ((m_borderIcons & SystemMenu) && closeBoxRect().contains(pos)) {
         m_closeBoxDown = true;
         update();
+        return;
+    }
+    m_resizeEdges = resizeEdgesAt(pos);
+    if (m_resizeEdges) {
+        m_pressGlobal = event->globalPosition().toPoint();
+        m_pressGeometry = geometry();
         return;
     }
     const int f = frameWidth();
@@ -464,12 +493,43 @@ void Form::mousePressEvent(QMouseEvent *event) {
 }
 
 void Form::mouseMoveEvent(QMouseEvent *event) {
-    if (m_dragging)
+    if (m_dragging) {
         move(event->globalPosition().toPoint() - m_dragOffset);
+        return;
+    }
+    if (m_resizeEdges) {
+        const QPoint d = event->globalPosition().toPoint() - m_pressGlobal;
+        const int minWidth = 2 * frameWidth() + 3 * kCaptionHeight;
+        const int minHeight = 2 * frameWidth() + kCaptionHeight;
+        QRect r = m_pressGeometry;
+        if (m_resizeEdges & Qt::LeftEdge)
+            r.setLeft(std::min(r.left() + d.x(), r.right() - minWidth));
+        if (m_resizeEdges & Qt::RightEdge)
+            r.setRight(std::max(r.right() + d.x(), r.left() + minWidth));
+        if (m_resizeEdges & Qt::TopEdge)
+            r.setTop(std::min(r.top() + d.y(), r.bottom() - minHeight));
+        if (m_resizeEdges & Qt::BottomEdge)
+            r.setBottom(std::max(r.bottom() + d.y(), r.top() + minHeight));
+        setGeometry(r);
+        return;
+    }
+    const Qt::Edges edges = resizeEdgesAt(event->position().toPoint());
+    if ((edges & Qt::LeftEdge && edges & Qt::TopEdge) ||
+        (edges & Qt::RightEdge && edges & Qt::BottomEdge))
+        setCursor(Qt::SizeFDiagCursor);
+    else if (edges & (Qt::LeftEdge | Qt::RightEdge) && edges & (Qt::TopEdge | Qt::BottomEdge))
+        setCursor(Qt::SizeBDiagCursor);
+    else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        setCursor(Qt::SizeHorCursor);
+    else if (edges)
+        setCursor(Qt::SizeVerCursor);
+    else
+        unsetCursor();
 }
 
 void Form::mouseReleaseEvent(QMouseEvent *event) {
     m_dragging = false;
+    m_resizeEdges = {};
     if (m_closeBoxDown) {
         m_closeBoxDown = false;
         update();

@@ -133,6 +133,8 @@ private:
     int captionHeight() const;
     void layoutClient();
     QRect closeBoxRect() const;
+    // The frame edges a press at this window point drags, for a resizable frame.
+    Qt::Edges resizeEdgesAt(const QPoint &pos) const;
     void endModal();
 
     ClientArea *m_client;
@@ -152,6 +154,9 @@ private:
     Button *m_cancelButton = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
+    Qt::Edges m_resizeEdges;
+    QPoint m_pressGlobal;
+    QRect m_pressGeometry;
     bool m_closeBoxDown = false;
     quint64 m_showSerial = 0;
 };

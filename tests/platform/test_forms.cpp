@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -179,6 +180,35 @@ TEST(Geometry, client_area_sits_inside_the_drawn_frame_and_caption) {
     form.setTop(7);
     EXPECT_EQ(form.left(), 3000);
     EXPECT_EQ(form.top(), 7);
+}
+
+TEST(Geometry, a_resizable_frame_is_resized_by_dragging_its_corner_and_a_fixed_one_is_not) {
+    auto drag = [](Form &form, QPoint from, QPoint by) {
+        const QPoint global = form.pos() + from;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(global), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + by), QPointF(global + by), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(from + by), QPointF(global + by),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &release);
+    };
+    Form sizeable;
+    sizeable.setBorderStyle(Form::BorderStyle::Sizeable);
+    sizeable.setOuterSize(300, 200);
+    sizeable.show();
+    drag(sizeable, QPoint(299, 199), QPoint(40, 30));
+    EXPECT_EQ(sizeable.size(), QSize(340, 230));
+    EXPECT_EQ(sizeable.clientWidth(), 340 - 2 * kSizeableFrameWidth);
+
+    Form dialog;
+    dialog.setBorderStyle(Form::BorderStyle::Dialog);
+    dialog.setOuterSize(300, 200);
+    dialog.show();
+    drag(dialog, QPoint(299, 199), QPoint(40, 30));
+    EXPECT_EQ(dialog.size(), QSize(300, 200));
 }
 
 TEST(Canvas, a_picture_survives_repainting_while_shown_and_is_cleared_by_hiding) {
