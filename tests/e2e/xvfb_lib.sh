@@ -1,0 +1,80 @@
+# shellcheck shell=bash
+# Shared by the scripts that drive the real programs on a virtual screen (sourced, not run).
+# The caller sets $work (a folder of its own) and defines fail().
+
+# A screen of our own at a fixed size and 96 dots per inch; Xvfb picks a free display number.
+# Sets $xvfb to its process and exports DISPLAY for the xcb platform.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" \
+        2>"$work/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(tr -d '\n' <"$work/display")"
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY
+}
+
+now_ms() { date +%s%3N; }
+
+# Waits until a visible window's name matches, up to the given seconds; prints its id.
+wait_window() { # regex seconds
+    local deadline=$(($(now_ms) + $2 * 1000)) id
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits until no visible window's name matches, up to the given seconds.
+wait_gone() { # regex seconds
+    local deadline=$(($(now_ms) + $2 * 1000))
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A window's outer rectangle on the screen: sets X, Y, WIDTH and HEIGHT.
+window_rect() { # id
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+
+# A click at a point of a window, in window coordinates.
+click_at() { # id x y
+    window_rect "$1"
+    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+}
+
+# Types a text into an edit field of a window: a click into it, the old text selected and replaced.
+type_into() { # id x y text
+    click_at "$1" "$2" "$3"
+    xdotool key --clearmodifiers ctrl+a type --delay 20 "$4"
+}
+
+# Alt+<key> to a window: the "&Close" buttons answer Alt+C.
+alt_key() { # id key
+    xdotool windowfocus --sync "$1" key --clearmodifiers "alt+$2"
+}
+
+# A registry file with the settings given as name=dword pairs, in the export format the store
+# reads (UTF-8 is accepted beside UTF-16LE).
+seed_store() { # file name=value...
+    local file=$1 pair
+    shift
+    {
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+        printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\ZELMAR_S\\INF]\r\n'
+        for pair in "$@"; do
+            printf '"%s"=dword:%08x\r\n' "${pair%%=*}" "${pair#*=}"
+        done
+    } >"$file"
+}
