@@ -3,9 +3,10 @@
 # The caller sets $work (a folder of its own) and defines fail().
 
 # A screen of our own at a fixed size and 96 dots per inch; Xvfb picks a free display number.
-# Sets $xvfb to its process and exports DISPLAY for the xcb platform.
+# Further Xvfb options may follow. Sets $xvfb to its process and exports DISPLAY for the xcb
+# platform.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp "$@" 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb=$!
     for _ in $(seq 100); do
