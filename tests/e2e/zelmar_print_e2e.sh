@@ -47,9 +47,11 @@ app=""
 xvfb=""
 cupsd_pid=""
 cleanup() {
-    [ -z "$app" ] || kill "$app" 2>/dev/null || true
-    [ -z "$cupsd_pid" ] || kill "$cupsd_pid" 2>/dev/null || true
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    # cupsd writes its job cache as it stops, so it must be gone before its folders go.
+    local p
+    for p in "$app" "$cupsd_pid" "$xvfb"; do
+        [ -z "$p" ] || { kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; } || true
+    done
     rm -f "$queue_conf"
     rm -rf "$work"
 }
