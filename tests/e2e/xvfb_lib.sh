@@ -58,7 +58,9 @@ click_at() { # id x y
 # Types a text into an edit field of a window: a click into it, the old text selected and replaced.
 type_into() { # id x y text
     click_at "$1" "$2" "$3"
-    xdotool key --clearmodifiers ctrl+a type --delay 20 "$4"
+    xdotool key --clearmodifiers ctrl+a
+    # From a file, so that a text such as "-3" is not taken for an option.
+    printf '%s' "$4" | xdotool type --delay 20 --file -
 }
 
 # Alt+<key> to a window: the "&Close" buttons answer Alt+C.
