@@ -128,10 +128,8 @@ wait_gone '^Vishnegrad_Form$' 10 || fail "the diagram stays"
 alt_key "$vish" c
 menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back"
 alt_key "$menu" c
-deadline=$(($(now_ms) + 10000))
-while kill -0 "$app" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.1; done
-status=0
-wait "$app" || status=$?
+wait_exit "$app" 10
+status=$exit_status
 app=""
 [ "$status" -eq 0 ] || fail "zelmar ended with $status: $(cat "$work/zelmar.log")"
 
@@ -158,10 +156,8 @@ expect_field "$form" $((4 + 648 + 90)) $((23 + 8 + 100)) "$expected" "starcalc's
 window_rect "$form"
 [ "$(pixel $((X + 4 + 500)) $((Y + 23 + 530)))" = "#FF0000" ] || fail "no red star"
 alt_key "$form" c
-deadline=$(($(now_ms) + 10000))
-while kill -0 "$app" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.1; done
-status=0
-wait "$app" || status=$?
+wait_exit "$app" 10
+status=$exit_status
 app=""
 [ "$status" -eq 0 ] || fail "starcalc ended with $status"
 

@@ -81,3 +81,14 @@ seed_store() { # file name=value...
         done
     } >"$file"
 }
+
+# Waits up to the given seconds for a program started in the background to end and sets
+# $exit_status to its status; fails when it is still running. (Not in a $(...): the program is a
+# child of this shell only.)
+wait_exit() { # pid seconds
+    local deadline=$(($(now_ms) + $2 * 1000))
+    while kill -0 "$1" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.1; done
+    kill -0 "$1" 2>/dev/null && fail "process $1 did not end"
+    exit_status=0
+    wait "$1" || exit_status=$?
+}

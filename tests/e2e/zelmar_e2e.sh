@@ -34,36 +34,15 @@ fail() {
     exit 1
 }
 
-# A screen of our own; Xvfb picks a free display number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+# shellcheck source=xvfb_lib.sh
+. "$(dirname "$0")/xvfb_lib.sh"
+start_xvfb
 
 # The colour of one screen pixel as #RRGGBB.
 pixel() { # shot x y
     convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1
 }
 shot() { import -window root "$work/$1.png" && echo "$work/$1.png"; }
-now_ms() { date +%s%3N; }
-# Waits until a visible window's name matches, up to the given seconds; prints its id.
-wait_window() { # regex seconds
-    local deadline=$(($(now_ms) + $2 * 1000)) id
-    while [ "$(now_ms)" -lt "$deadline" ]; do
-        if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
 gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 expect_pixel() { # shot x y colour what
     local got
@@ -126,11 +105,8 @@ gone 'Гурвица 3|Gurv3Form' || fail "the calculator stays shown"
 # Closing the menu ends the program.
 sleep 0.3
 xdotool windowfocus --sync "$menu" key --clearmodifiers alt+c
-deadline=$(($(now_ms) + 10000))
-while kill -0 "$app" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "zelmar did not end when its menu closed"
-status=0
-wait "$app" || status=$?
+wait_exit "$app" 10
+status=$exit_status
 app=""
 [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/zelmar.log")"
 
