@@ -25,15 +25,6 @@ for program in "$zelmar" "$starcalc"; do
     }
 done
 
-work=$(mktemp -d)
-app=""
-xvfb=""
-cleanup() {
-    [ -z "$app" ] || kill "$app" 2>/dev/null || true
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
     echo "screenshots: $*" >&2
@@ -46,6 +37,7 @@ fail() {
 
 # shellcheck source=tests/e2e/xvfb_lib.sh
 . "$top/tests/e2e/xvfb_lib.sh"
+begin_session
 
 start_xvfb -wr
 mkdir -p "$out"
@@ -62,13 +54,10 @@ shoot() { # id name
 }
 
 # Waits for the program to end by itself and checks its exit code.
-wait_exit() { # what
-    local deadline=$(($(now_ms) + 20000)) status=0
-    while kill -0 "$app" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.1; done
-    kill -0 "$app" 2>/dev/null && fail "$1 did not end"
-    wait "$app" || status=$?
+program_ended() { # what
+    wait_exit "$app" 20
     app=""
-    [ "$status" -eq 0 ] || fail "$1 ended with exit code $status: $(cat "$work/app.log")"
+    [ "$exit_status" -eq 0 ] || fail "$1 ended with exit code $exit_status: $(cat "$work/app.log")"
 }
 
 menu_title='^Какой критерий нужен$'
@@ -124,13 +113,13 @@ alt_key "$vish" c
 menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back"
 sleep 0.3
 alt_key "$menu" c
-wait_exit zelmar
+program_ended zelmar
 
 # --- layout 5, "Звезда 2"
 start_zelmar 4
 shoot "$menu" menu-layout5
 alt_key "$menu" c
-wait_exit zelmar
+program_ended zelmar
 
 # --- starcalc, a star of size 200
 "$starcalc" >"$work/app.log" 2>&1 &
@@ -141,4 +130,4 @@ type_into "$form" $((cx + 656 + 40)) $((cy + 328 + 11)) 200
 click_at "$form" $((cx + 648 + 37)) $((cy + 272 + 12))
 shoot "$form" starcalc
 alt_key "$form" c
-wait_exit starcalc
+program_ended starcalc

@@ -12,22 +12,11 @@ zelmar=$1
 starcalc=$2
 out=$3
 
-for tool in Xvfb xdotool xclip import convert; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=xvfb_lib.sh
+. "$(dirname "$0")/xvfb_lib.sh"
+skip_without Xvfb xdotool xclip import convert
 
-work=$(mktemp -d)
-app=""
-xvfb=""
-cleanup() {
-    [ -z "$app" ] || kill "$app" 2>/dev/null || true
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+begin_session
 
 fail() {
     echo "FAIL: $*"
@@ -35,9 +24,6 @@ fail() {
     exit 1
 }
 
-# shellcheck source=xvfb_lib.sh
-. "$(dirname "$0")/xvfb_lib.sh"
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
 start_xvfb
 
 pixel() { # x y, on the screen now

@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Shared by the scripts that drive the real programs on a virtual screen (sourced, not run).
-# The caller sets $work (a folder of its own) and defines fail().
+# The caller defines fail(); begin_session gives it $work, a scratch folder, and a clean-up on exit
+# that stops the program under test ($app) and the screen ($xvfb).
 
 # A screen of our own at a fixed size and 96 dots per inch; Xvfb picks a free display number.
 # Further Xvfb options may follow. Sets $xvfb to its process and exports DISPLAY for the xcb
@@ -91,4 +92,28 @@ wait_exit() { # pid seconds
     kill -0 "$1" 2>/dev/null && fail "process $1 did not end"
     exit_status=0
     wait "$1" || exit_status=$?
+}
+
+# Exits with 77 (skipped) naming the first tool that is not installed.
+skip_without() { # tool...
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIP: $tool is not installed"
+            exit 77
+        fi
+    done
+}
+
+session_cleanup() {
+    [ -z "$app" ] || kill "$app" 2>/dev/null || true
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+
+begin_session() {
+    work=$(mktemp -d)
+    app=""
+    xvfb=""
+    trap session_cleanup EXIT
 }

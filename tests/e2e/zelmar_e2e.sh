@@ -10,22 +10,11 @@ set -euo pipefail
 bin=$1
 store=$2
 
-for tool in Xvfb xdotool import convert iconv; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=xvfb_lib.sh
+. "$(dirname "$0")/xvfb_lib.sh"
+skip_without Xvfb xdotool import convert iconv
 
-work=$(mktemp -d)
-app=""
-xvfb=""
-cleanup() {
-    [ -z "$app" ] || kill "$app" 2>/dev/null || true
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+begin_session
 
 fail() {
     echo "FAIL: $*"
@@ -34,8 +23,6 @@ fail() {
     exit 1
 }
 
-# shellcheck source=xvfb_lib.sh
-. "$(dirname "$0")/xvfb_lib.sh"
 start_xvfb
 
 # The colour of one screen pixel as #RRGGBB.
