@@ -1,6 +1,6 @@
 #include "calc/gurv3.h"
 
-#include "calc/criteria.h"
+#include "calc/core/criteria.h"
 
 TGurv3Form *Gurv3Form = nullptr;
 

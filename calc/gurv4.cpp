@@ -1,6 +1,6 @@
 #include "calc/gurv4.h"
 
-#include "calc/criteria.h"
+#include "calc/core/criteria.h"
 
 TGurv4Form *Gurv4Form = nullptr;
 

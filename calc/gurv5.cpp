@@ -1,6 +1,6 @@
 #include "calc/gurv5.h"
 
-#include "calc/criteria.h"
+#include "calc/core/criteria.h"
 
 TGurv5Form *Gurv5Form = nullptr;
 

@@ -1,6 +1,6 @@
 #include "calc/korni.h"
 
-#include "calc/criteria.h"
+#include "calc/core/criteria.h"
 
 Tkorni2Form *korni2Form = nullptr;
 

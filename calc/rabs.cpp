@@ -1,6 +1,6 @@
 #include "calc/rabs.h"
 
-#include "settings/settings.h"
+#include "settings/store/settings.h"
 
 namespace calc {
 

@@ -6,8 +6,8 @@
 // shows that text in Labeltoch and Edit_; an error thrown by Calculate goes to the program-wide
 // handler and leaves the previous result on the screen. "Печать" is shown while printing is on.
 
-#include "calc/numbertext.h"
-#include "shell/ekran.h"
+#include "calc/core/numbertext.h"
+#include "ekran/ekran.h"
 
 #include "platform/controls.h"
 

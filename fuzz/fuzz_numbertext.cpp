@@ -4,7 +4,7 @@
 // FormatGeneral and FormatFixed3 (each checked by reading its text back). A broken property aborts
 // with the values, so libFuzzer keeps the input as a crash.
 
-#include "calc/numbertext.h"
+#include "calc/core/numbertext.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -3,8 +3,8 @@
 // UTF-16 as written and in UTF-8 as a hand-edited file would hold it, and is written again to the
 // same bytes. A broken property aborts, so libFuzzer keeps the input as a crash.
 
-#include "platform/registry.h"
-#include "platform/registryfile.h"
+#include "platform/core/registry.h"
+#include "platform/core/registryfile.h"
 
 #include <algorithm>
 #include <cstdint>

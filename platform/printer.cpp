@@ -1,7 +1,7 @@
 #include "platform/printer.h"
 
 #include "platform/canvas.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -1,7 +1,7 @@
 #include "settings/nact.h"
 
 #include "settings/dialogparts.h"
-#include "settings/settings.h"
+#include "settings/store/settings.h"
 
 TNactForm *NactForm = nullptr;
 

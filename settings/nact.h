@@ -4,7 +4,7 @@
 // as a fresh window for each opening, so every opening starts from the designed state and is
 // filled from the held settings when it becomes active.
 
-#include "shell/ekran.h"
+#include "ekran/ekran.h"
 
 #include "platform/controls.h"
 

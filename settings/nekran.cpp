@@ -1,7 +1,7 @@
 #include "settings/nekran.h"
 
 #include "settings/dialogparts.h"
-#include "settings/settings.h"
+#include "settings/store/settings.h"
 
 TNekranForm *NekranForm = nullptr;
 

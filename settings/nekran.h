@@ -3,7 +3,7 @@
 // The screen settings dialog: the entry kind, which picks the menu window at the next start. One
 // instance lives for the whole run; each activation resets its selection from the held value.
 
-#include "shell/ekran.h"
+#include "ekran/ekran.h"
 
 #include "platform/controls.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/canvas.h"
 #include "settings/pasoform.h"
-#include "settings/settings.h"
+#include "settings/store/settings.h"
 
 #include <cmath>
 #include <numbers>

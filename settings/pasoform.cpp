@@ -1,9 +1,9 @@
 #include "settings/pasoform.h"
 
 #include "platform/canvas.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "settings/p__s.h"
-#include "settings/settings.h"
+#include "settings/store/settings.h"
 
 #include <QByteArray>
 

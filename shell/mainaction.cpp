@@ -8,7 +8,7 @@
 #include "settings/nact.h"
 #include "settings/nekran.h"
 #include "settings/pasoform.h"
-#include "settings/settings.h"
+#include "settings/store/settings.h"
 #include "vish/vish.h"
 
 #include <string>

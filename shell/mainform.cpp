@@ -1,7 +1,7 @@
 #include "shell/mainform.h"
 
-#include "platform/ticks.h"
-#include "settings/settings.h"
+#include "platform/core/ticks.h"
+#include "settings/store/settings.h"
 #include "shell/main1.h"
 #include "shell/main2.h"
 #include "shell/main3.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ekran.h"
+#include "ekran/ekran.h"
 
 #include <cstdint>
 

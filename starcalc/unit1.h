@@ -4,7 +4,7 @@
 // listed in Memo1 and the star drawn in red on the window's canvas, over what was drawn before.
 
 #include "platform/form.h"
-#include "starcalc/starpoints.h"
+#include "starcalc/core/starpoints.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "vish/vish.h"
 
-#include "calc/numbertext.h"
-#include "platform/fpu.h"
-#include "settings/settings.h"
-#include "vish/vishmath.h"
+#include "calc/core/numbertext.h"
+#include "platform/core/fpu.h"
+#include "settings/store/settings.h"
+#include "vish/core/vishmath.h"
 #include "vish/vishnegrad.h"
 
 #include <string>

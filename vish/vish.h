@@ -4,7 +4,7 @@
 // into (A, B), adds the point to the diagram window's list and writes A, B and AB as one line;
 // "Диаграмма" shows the diagram window with every point since this window was opened.
 
-#include "shell/ekran.h"
+#include "ekran/ekran.h"
 
 #include "platform/controls.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/canvas.h"
 #include "platform/printer.h"
-#include "vish/vishmath.h"
+#include "vish/core/vishmath.h"
 
 TvishgraficsForm *vishgraficsForm = nullptr;
 

@@ -1,7 +1,7 @@
 #include "vish/vishnegrad.h"
 
 #include "platform/printer.h"
-#include "vish/diagrampass.h"
+#include "vish/core/diagrampass.h"
 
 TVishnegrad_Form *Vishnegrad_Form = nullptr;
 

@@ -4,8 +4,8 @@
 // draws the whole diagram, curves sampled afresh, on its retained canvas at every activation and
 // at "Повтор"; "печать" draws the same pass on the printer's page at the same pixel coordinates.
 
+#include "vish/core/vishmath.h"
 #include "vish/vishgrafics.h"
-#include "vish/vishmath.h"
 
 #include "platform/controls.h"
 

@@ -1,4 +1,4 @@
-#include "calc/numbertext.h"
+#include "calc/core/numbertext.h"
 
 #include <benchmark/benchmark.h>
 

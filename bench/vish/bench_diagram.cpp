@@ -8,8 +8,8 @@
 //                     after each pass.
 
 #include "platform/application.h"
-#include "vish/diagrampass.h"
-#include "vish/vishmath.h"
+#include "vish/core/diagrampass.h"
+#include "vish/core/vishmath.h"
 #include "vish/vishnegrad.h"
 
 #include <QApplication>

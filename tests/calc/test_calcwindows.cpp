@@ -2,12 +2,12 @@
 // results in the label and the field, failures left to the program-wide handler, and the print
 // button following the print flag.
 
+#include "calc/core/numbertext.h"
 #include "calc/gurv3.h"
 #include "calc/gurv4.h"
 #include "calc/gurv5.h"
 #include "calc/korni.h"
-#include "calc/numbertext.h"
-#include "settings/settings.h"
+#include "settings/store/settings.h"
 #include "tests/support/guifixture.h"
 
 #include <QScreen>

@@ -1,5 +1,5 @@
-#include "calc/criteria.h"
-#include "calc/numbertext.h"
+#include "calc/core/criteria.h"
+#include "calc/core/numbertext.h"
 
 #include <gtest/gtest.h>
 

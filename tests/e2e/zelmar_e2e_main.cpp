@@ -1,7 +1,7 @@
 // zelmar as the end-to-end test runs it: the same start-up, over a registry file of the test's
 // own instead of the machine's. The program takes no configuration, so the file is the build's.
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "shell/startup.h"
 
 int main(int argc, char **argv) {

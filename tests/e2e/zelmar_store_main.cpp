@@ -1,7 +1,7 @@
 // zelmar over a registry file named as its first argument, for the scripts that seed settings of
 // their own (the print test, the README's screenshots); the rest of the command line goes to Qt.
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "shell/startup.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The Qt-free services: the floating-point environment and the generator.
 
-#include "platform/fpu.h"
-#include "platform/random.h"
+#include "platform/core/fpu.h"
+#include "platform/core/random.h"
 
 #include <gtest/gtest.h>
 

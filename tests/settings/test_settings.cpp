@@ -1,7 +1,7 @@
-#include "settings/settings.h"
+#include "settings/store/settings.h"
 
-#include "platform/registry.h"
-#include "settings/treestr.h"
+#include "platform/core/registry.h"
+#include "settings/store/treestr.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>

@@ -2,14 +2,14 @@
 // check behind both buttons and both keys, the change-password dialog, and the settings dialogs
 // reading the held settings and writing the choice to the store at once.
 
-#include "platform/random.h"
-#include "platform/registry.h"
+#include "platform/core/random.h"
+#include "platform/core/registry.h"
 #include "settings/dialogparts.h"
 #include "settings/nact.h"
 #include "settings/nekran.h"
 #include "settings/p__s.h"
 #include "settings/pasoform.h"
-#include "settings/settings.h"
+#include "settings/store/settings.h"
 #include "tests/support/guifixture.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // own and a fake clock (so that the main window's hold passes at once).
 
 #include "platform/application.h"
-#include "settings/settings.h"
+#include "settings/store/settings.h"
 #include "shell/startup.h"
 #include "tests/support/guifixture.h"
 

@@ -3,7 +3,7 @@
 #include "shell/mainform.h"
 
 #include "platform/application.h"
-#include "settings/settings.h"
+#include "settings/store/settings.h"
 #include "shell/main1.h"
 #include "shell/main2.h"
 #include "shell/main3.h"

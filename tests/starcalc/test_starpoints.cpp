@@ -1,7 +1,7 @@
 // The star outline: the point lists of the sizes a user checks by eye, the menu star it must
 // reproduce, and that double precision gives the points that wider arithmetic gives.
 
-#include "starcalc/starpoints.h"
+#include "starcalc/core/starpoints.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/support/guifixture.h"
 
 #include "platform/canvas.h"
-#include "platform/ticks.h"
+#include "platform/core/ticks.h"
 
 #include <QElapsedTimer>
 #include <QPainter>

@@ -6,9 +6,9 @@
 // watchdog that fails a test whose modal window stays open unattended instead of hanging.
 
 #include "platform/application.h"
+#include "platform/core/registry.h"
 #include "platform/form.h"
 #include "platform/printer.h"
-#include "platform/registry.h"
 
 #include <QApplication>
 #include <QImage>

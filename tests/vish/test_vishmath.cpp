@@ -1,5 +1,5 @@
-#include "vish/diagrampass.h"
-#include "vish/vishmath.h"
+#include "vish/core/diagrampass.h"
+#include "vish/core/vishmath.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "vish/vish.h"
 #include "vish/vishnegrad.h"
 
-#include "calc/numbertext.h"
+#include "calc/core/numbertext.h"
 #include "platform/printer.h"
-#include "settings/settings.h"
+#include "settings/store/settings.h"
 #include "tests/support/guifixture.h"
 
 #include <QScrollBar>

@@ -1,5 +1,5 @@
-#include "platform/registry.h"
-#include "platform/registryfile.h"
+#include "platform/core/registry.h"
+#include "platform/core/registryfile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,7 +7,7 @@
 // Arithmetic is extended inside and rounded to double only where a value is stored or passed as
 // a double; floating-point faults are raised as platform::FloatError, never left as inf or NaN.
 
-#include "platform/fpu.h"
+#include "platform/core/fpu.h"
 
 #include <cstdint>
 

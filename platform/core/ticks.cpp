@@ -1,4 +1,4 @@
-#include "platform/ticks.h"
+#include "platform/core/ticks.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "platform/fpu.h"
+#include "platform/core/fpu.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "settings/settings.h"
+#include "settings/store/settings.h"
 
-#include "platform/error.h"
-#include "settings/treestr.h"
+#include "platform/core/error.h"
+#include "settings/store/treestr.h"
 
 #include <sodium.h>
 

@@ -8,7 +8,7 @@
 // atomically. Access follows the file's rights: reading needs read rights, writing needs write
 // rights.
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "calc/criteria.h"
+#include "calc/core/criteria.h"
 
-#include "calc/numbertext.h"
+#include "calc/core/numbertext.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shell/ekran.h"
+#include "ekran/ekran.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -6,8 +6,8 @@
 // Every conversion that depends on the decimal separator comes in two forms: one that is handed the
 // separator (so that tests and callers can pin it) and one that uses the separator held here.
 
-#include "platform/error.h"
-#include "platform/fpu.h"
+#include "platform/core/error.h"
+#include "platform/core/fpu.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 // Underflow and inexact results pass silently. The checks are explicit so that they do not depend
 // on the compiler keeping floating-point status flags in order.
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // arithmetic is checked extended precision (platform::fp): an overflow, a division by zero or an
 // invalid operation throws platform::FloatError, and no result text is produced.
 
-#include "platform/fpu.h"
+#include "platform/core/fpu.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "vish/vishmath.h"
+#include "vish/core/vishmath.h"
 
 #include <cfloat>
 #include <cmath>

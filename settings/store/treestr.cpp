@@ -1,6 +1,6 @@
-#include "settings/treestr.h"
+#include "settings/store/treestr.h"
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "starcalc/starpoints.h"
+#include "starcalc/core/starpoints.h"
 
 #include <cmath>
 #include <numbers>

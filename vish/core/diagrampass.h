@@ -6,7 +6,7 @@
 //   sink.dot(std::uint8_t r, double a, double b)     (place it with vish::dotBox)
 // Every pass computes the curves afresh; a fault stops it where it occurs.
 
-#include "vish/vishmath.h"
+#include "vish/core/vishmath.h"
 
 #include <cstdint>
 
