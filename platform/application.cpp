@@ -1,19 +1,14 @@
 #include "platform/application.h"
 
 #include "platform/form.h"
+#include "platform/regional.h"
 
 #include <QApplication>
-#include <QLocale>
-#include <QMessageBox>
-
-#include <algorithm>
-#include <exception>
 
 namespace platform {
 namespace {
 
 Application *g_instance = nullptr;
-std::function<void(const std::string &)> g_errorReporter;
 
 } // namespace
 
@@ -31,23 +26,33 @@ Application::Application(int &argc, char **argv, const QString &title)
 
 Application::~Application() {
     destroyForms();
-    if (g_instance == this)
+    if (g_instance == this) {
         g_instance = m_previous;
+        if (m_previous)
+            QApplication::setApplicationName(m_previous->title());
+    }
 }
 
 Application *Application::instance() {
     return g_instance;
 }
 
-void Application::adopt(Form *form) {
-    m_forms.push_back(form);
-    if (!m_mainForm)
-        m_mainForm = form;
+void Application::setTitle(const QString &title) {
+    m_title = title;
+    if (g_instance == this)
+        QApplication::setApplicationName(title);
 }
 
-void runCreationHandler(Form *form) {
-    if (form->onCreate)
-        invokeGuarded(form->onCreate);
+void Application::adopt(Form *form) {
+    m_forms.push_back(form);
+    if (m_mainForm)
+        return;
+    m_mainForm = form;
+    QObject::connect(form, &Form::closed, form, [form] {
+        Application *app = Application::instance();
+        if (app && app->mainForm() == form)
+            QCoreApplication::quit();
+    });
 }
 
 int Application::run() {
@@ -72,41 +77,7 @@ void Application::destroyForms() {
 }
 
 std::string Application::decimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    return point.isEmpty() ? std::string(".") : QString(point.front()).toStdString();
-}
-
-std::string errorDisplayText(const std::string &message) {
-    // Compare the last character, not its last byte: any non-ASCII character sorts after ".".
-    const QString text = QString::fromStdString(message);
-    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
-        return message + ".";
-    return message;
-}
-
-void setErrorReporter(std::function<void(const std::string &)> reporter) {
-    g_errorReporter = std::move(reporter);
-}
-
-void reportError(const std::string &message) {
-    if (g_errorReporter) {
-        g_errorReporter(message);
-        return;
-    }
-    const QString title = g_instance ? g_instance->title() : QApplication::applicationName();
-    QMessageBox box(QMessageBox::Critical, title, QString::fromStdString(errorDisplayText(message)),
-                    QMessageBox::Ok);
-    box.exec();
-}
-
-void invokeGuarded(const std::function<void()> &handler) {
-    try {
-        handler();
-    } catch (const std::exception &e) {
-        reportError(e.what());
-    } catch (...) {
-        reportError("Unknown error");
-    }
+    return systemDecimalSeparator();
 }
 
 } // namespace platform

@@ -4,9 +4,15 @@
 // below, whatever the desktop's window manager would draw: window positions, outer sizes and the
 // outline tables of shaped windows (which are given in window coordinates, frame included) then
 // hold to the pixel on every desktop. Controls live in client(), at client coordinates.
+// The frame is drawn and dragged in frame.cpp, modal showing and closing live in modalloop.cpp, and
+// the client area that hosts the canvas in canvashost.*.
 //
 // A window's definition is applied in its constructors, base class first, so a derived class
 // overrides what it sets and keeps the rest; handlers it does not rebind stay the base's.
+
+#include "platform/frame.h"
+#include "platform/modalresult.h"
+#include "platform/uifont.h"
 
 #include <QColor>
 #include <QImage>
@@ -20,28 +26,16 @@
 #include <vector>
 
 class QEventLoop;
+class QPushButton;
 
 namespace platform {
 
 class Canvas;
-class DeviceCanvas;
-class Button;
-
-// Frame metrics of the drawn frame, in pixels.
-inline constexpr int kDialogFrameWidth = 3;   // fixed dialog frame
-inline constexpr int kSizeableFrameWidth = 4; // resizable frame
-inline constexpr int kCaptionHeight = 19;     // title bar, its bottom separator line included
-inline constexpr int kCaptionButtonSize = 14; // the close box in the title bar
-
-// Modal results.
-inline constexpr int mrNone = 0;
-inline constexpr int mrOk = 1;
-inline constexpr int mrCancel = 2;
-
-// The font that stands in for "MS Sans Serif": an installed sans font with Cyrillic glyphs.
-QFont uiFont(int height);
-
 class ClientArea;
+class Form;
+
+// The window a widget belongs to.
+Form *formOf(QWidget *widget);
 
 class Form : public QWidget {
     Q_OBJECT
@@ -112,8 +106,12 @@ public:
     std::function<void()> onClick; // a click on the client area's own background
 
     // The buttons that Enter and Esc press.
-    void setDefaultButton(Button *button) { m_defaultButton = button; }
-    void setCancelButton(Button *button) { m_cancelButton = button; }
+    void setDefaultButton(QPushButton *button) { m_defaultButton = button; }
+    void setCancelButton(QPushButton *button) { m_cancelButton = button; }
+
+signals:
+    // The window has closed; the application ends the program when it is the main window.
+    void closed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -128,7 +126,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    friend class ClientArea;
     int frameWidth() const;
     int captionHeight() const;
     void layoutClient();
@@ -150,8 +147,8 @@ private:
     bool m_closingByProgram = false;
     int m_modalResult = mrNone;
     QEventLoop *m_modalLoop = nullptr;
-    Button *m_defaultButton = nullptr;
-    Button *m_cancelButton = nullptr;
+    QPushButton *m_defaultButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
     Qt::Edges m_resizeEdges;
