@@ -1,8 +1,10 @@
-// The Qt-free services: the floating-point environment, the generator and the text codec.
+// The Qt-free services: the floating-point environment, the generator, the text codec and
+// the wipe of secrets.
 
 #include "platform/core/fpu.h"
 #include "platform/core/random.h"
 #include "platform/core/utf8.h"
+#include "platform/core/wipe.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +111,15 @@ TEST(Utf8, sequence_length_follows_the_lead_byte_alone) {
     };
     for (const auto &[lead, length] : rows)
         EXPECT_EQ(utf8::sequenceLength(lead), length) << int(lead);
+}
+
+TEST(Wipe, overwrites_the_whole_buffer_of_a_text_and_empties_it) {
+    std::string secret = "a password long enough to live on the heap";
+    secret.resize(5); // what was cut off is still in the buffer
+    const char *buffer = secret.data();
+    const std::size_t capacity = secret.capacity();
+    platform::wipe(secret);
+    EXPECT_TRUE(secret.empty());
+    ASSERT_EQ(secret.data(), buffer);
+    EXPECT_EQ(std::string(buffer, capacity), std::string(capacity, '\0'));
 }
