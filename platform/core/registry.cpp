@@ -5,7 +5,6 @@
 #include "platform/core/storefile.h"
 #include "platform/core/utf8.h"
 
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -19,20 +18,11 @@ using hive::Key;
 using hive::Value;
 using namespace storefile;
 
-std::optional<std::string> g_hiveFiles[2];
+std::optional<std::string> g_hiveFile; // set by tests
 RegistryWatcher g_watcher;
 
-const char *hiveName(Hive hive) {
-    return hive == Hive::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
-}
-
-std::string defaultHiveFile(Hive hive) {
-    if (hive == Hive::LocalMachine)
-        return ZELMAR_REGISTRY_FILE;
-    if (const char *xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/zelmar/registry.reg";
-    const char *home = std::getenv("HOME");
-    return std::string(home ? home : ".") + "/.config/zelmar/registry.reg";
+const char *hiveName(Hive) {
+    return "HKEY_LOCAL_MACHINE";
 }
 
 // One change: under the exclusive lock, re-read the file (a change of another process since we
@@ -79,17 +69,15 @@ bool hasLineBreak(std::string_view s) {
 
 } // namespace
 
-void setHiveFile(Hive hive, const std::string &path) {
-    auto &slot = g_hiveFiles[hive == Hive::LocalMachine ? 0 : 1];
+void setHiveFile(Hive, const std::string &path) {
     if (path.empty())
-        slot.reset();
+        g_hiveFile.reset();
     else
-        slot = path;
+        g_hiveFile = path;
 }
 
-std::string hiveFile(Hive hive) {
-    const auto &slot = g_hiveFiles[hive == Hive::LocalMachine ? 0 : 1];
-    return slot ? *slot : defaultHiveFile(hive);
+std::string hiveFile(Hive) {
+    return g_hiveFile ? *g_hiveFile : std::string(ZELMAR_REGISTRY_FILE);
 }
 
 void setRegistryWatcher(RegistryWatcher watcher) {
@@ -98,7 +86,7 @@ void setRegistryWatcher(RegistryWatcher watcher) {
 
 struct Registry::Impl {
     RegistryAccess access;
-    Hive hive = Hive::CurrentUser;
+    Hive hive = Hive::LocalMachine;
     std::vector<std::string> current; // the open key below the hive; empty: the hive's root
 
     std::string file() const { return hiveFile(hive); }
