@@ -32,30 +32,58 @@ std::string fold(std::string_view s) {
     return out;
 }
 
-Value *Key::find(std::string_view name) {
-    const std::string f = fold(name);
-    for (auto &v : values) {
-        if (v.folded == f)
-            return &v;
+namespace {
+
+// Below this many entries a scan is as fast as a hash lookup and builds nothing.
+constexpr std::size_t kScanned = 16;
+
+template <typename Item>
+Item *lookUp(std::vector<Item> &items, std::unordered_map<std::string, std::size_t> &index,
+             const std::string &folded) {
+    if (items.size() <= kScanned) {
+        for (auto &item : items) {
+            if (item.folded == folded)
+                return &item;
+        }
+        return nullptr;
     }
-    return nullptr;
+    // Entries are unique by folded name, so every one not yet indexed gets its own slot.
+    for (std::size_t i = index.size(); i < items.size(); ++i)
+        index.emplace(items[i].folded, i);
+    const auto it = index.find(folded);
+    return it == index.end() ? nullptr : &items[it->second];
+}
+
+} // namespace
+
+Value *Key::find(std::string_view name) {
+    return findFolded(fold(name));
+}
+
+Value *Key::findFolded(const std::string &folded) {
+    return lookUp(values, m_index, folded);
 }
 
 void Key::set(std::string_view name, std::uint32_t type, std::vector<std::uint8_t> data) {
-    if (Value *v = find(name)) {
+    std::string folded = fold(name);
+    if (Value *v = findFolded(folded)) {
         v->type = type;
         v->data = std::move(data);
         return;
     }
-    values.push_back({std::string(name), fold(name), type, std::move(data)});
+    values.push_back({std::string(name), std::move(folded), type, std::move(data)});
 }
 
 Key *HiveData::find(const std::string &foldedPath) {
-    for (auto &k : keys) {
-        if (k.folded == foldedPath)
-            return &k;
-    }
-    return nullptr;
+    return lookUp(keys, m_index, foldedPath);
+}
+
+Key &HiveData::section(const std::string &path) {
+    std::string folded = fold(path);
+    if (Key *k = find(folded))
+        return *k;
+    keys.emplace_back(path, std::move(folded));
+    return keys.back();
 }
 
 bool HiveData::exists(const std::string &foldedPath) const {
@@ -105,7 +133,9 @@ void HiveData::insertKey(const std::string &spelled, const std::string &folded) 
             }
         }
     }
-    keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(at), Key{spelled, folded, {}});
+    if (at < keys.size())
+        m_index.clear();
+    keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(at), Key(spelled, folded));
 }
 
 } // namespace platform::hive

@@ -2,11 +2,14 @@
 
 // A hive's contents as the store holds them between reading its file and writing it back: keys in
 // file order, each with its values. Key and value names compare without regard to case, through
-// their folded forms.
+// their folded forms. Lookups go through hash indexes, so that reading a file of n values costs
+// O(n) however its values are spread over keys.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::hive {
@@ -23,19 +26,31 @@ struct Value {
 };
 
 struct Key {
+    Key(std::string path, std::string folded)
+        : path(std::move(path))
+        , folded(std::move(folded)) {}
+
     std::string path; // the full path with the hive's name, as spelled in the file
     std::string folded;
     std::vector<Value> values;
 
     Value *find(std::string_view name);
     void set(std::string_view name, std::uint32_t type, std::vector<std::uint8_t> data);
+
+private:
+    Value *findFolded(const std::string &folded);
+    // Folded name to index, for the values indexed so far: values are only ever appended.
+    std::unordered_map<std::string, std::size_t> m_index;
 };
 
 struct HiveData {
     // In file order; sections of other hives are kept and written back as they are.
+    // Appended to by the reader and by add; ensure inserts through insertKey.
     std::vector<Key> keys;
 
     Key *find(const std::string &foldedPath);
+    // A section read from a file; one that is there already gets the values of both.
+    Key &section(const std::string &path);
     // A key exists when it has a section of its own or lies on the way to one.
     bool exists(const std::string &foldedPath) const;
     // Every key on the way that does not exist gets a section, and so does the key itself (its
@@ -45,6 +60,8 @@ struct HiveData {
 
 private:
     void insertKey(const std::string &spelled, const std::string &folded);
+    // Folded path to index, for the keys indexed so far; an insertion before the end clears it.
+    std::unordered_map<std::string, std::size_t> m_index;
 };
 
 } // namespace platform::hive

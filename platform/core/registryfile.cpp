@@ -101,11 +101,7 @@ private:
         const std::string path(line.substr(1, line.size() - 2));
         if (path.front() == '-')
             fail(m_at + 1, "a section that removes a key");
-        const std::string folded = hive::fold(path);
-        if (Key *k = data.find(folded))
-            return *k;
-        data.keys.push_back({path, folded, {}});
-        return data.keys.back();
+        return data.section(path);
     }
 
     // A quoted text starting at s[i] == '"'; i ends past the closing quote.
@@ -352,7 +348,7 @@ std::vector<FileKey> parse(const std::string &file, const std::string &bytes) {
 std::string serialize(const std::vector<FileKey> &keys) {
     HiveData data;
     for (const auto &k : keys) {
-        Key &key = data.keys.emplace_back(Key{k.path, hive::fold(k.path), {}});
+        Key &key = data.keys.emplace_back(k.path, hive::fold(k.path));
         for (const auto &v : k.values)
             key.values.push_back({v.name, hive::fold(v.name), v.type, v.data});
     }
