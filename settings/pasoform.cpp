@@ -2,6 +2,7 @@
 
 #include "platform/canvas.h"
 #include "platform/core/random.h"
+#include "platform/core/wipe.h"
 #include "settings/p__s.h"
 #include "settings/store/settings.h"
 
@@ -55,14 +56,6 @@ void drawPadlock(platform::Canvas &canvas, int width, int height) {
     canvas.ellipse(px(42), py(56), px(58), py(72));
     canvas.polygon({QPoint(px(46), py(66)), QPoint(px(54), py(66)), QPoint(px(57), py(86)),
                     QPoint(px(43), py(86))});
-}
-
-// Overwrites a copy of typed text before its memory is given back.
-void wipe(std::string &text) {
-    volatile char *p = text.data();
-    for (std::size_t i = 0; i < text.size(); ++i)
-        p[i] = 0;
-    text.clear();
 }
 
 } // namespace
@@ -140,12 +133,12 @@ bool TPasOFORM::typedPasswordOpens() {
     // copy taken above then owns the characters alone and is overwritten in place.
     Password->setText(QString());
     QByteArray utf8 = shown.toUtf8();
-    shown.fill(QChar(0));
+    platform::wipeBytes(shown.data(), sizeof(QChar) * static_cast<std::size_t>(shown.size()));
     std::string typed(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    utf8.fill('\0');
+    platform::wipeBytes(utf8.data(), static_cast<std::size_t>(utf8.size()));
     struct Wiper {
         std::string &text;
-        ~Wiper() { wipe(text); }
+        ~Wiper() { platform::wipe(text); }
     } wiper{typed};
     return settings::CheckPassword(typed, CurrentPassword);
 }

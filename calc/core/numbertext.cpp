@@ -1,5 +1,7 @@
 #include "calc/core/numbertext.h"
 
+#include "platform/core/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -12,21 +14,11 @@ namespace {
 
 std::string g_separator = ".";
 
-// Length of the UTF-8 sequence that starts with this byte; a stray byte counts as one character.
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF7)
-        return 4;
-    if (lead >= 0xE0)
-        return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
+// The character at pos; a stray byte counts as one character.
 std::string characterAt(const std::string &text, std::size_t pos) {
     if (pos >= text.size())
         return {};
-    return text.substr(pos, sequenceLength(static_cast<unsigned char>(text[pos])));
+    return text.substr(pos, platform::utf8::sequenceLength(static_cast<unsigned char>(text[pos])));
 }
 
 std::string normalSeparator(const std::string &setting) {

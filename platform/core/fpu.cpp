@@ -25,24 +25,24 @@ Number checked(Number result) {
     return result;
 }
 
-Number add(Number a, Number b) {
-    return checked(a + b);
-}
-Number sub(Number a, Number b) {
-    return checked(a - b);
-}
-Number mul(Number a, Number b) {
-    return checked(a * b);
+namespace detail {
+
+void divideByZero(Number dividend) {
+    if (dividend == 0 || std::isnan(dividend))
+        raiseInvalidOp();
+    raiseDivByZero();
 }
 
-Number div(Number a, Number b) {
-    if (b == 0) {
-        if (a == 0 || std::isnan(a))
-            raiseInvalidOp();
-        raiseDivByZero();
-    }
-    return checked(a / b);
+double toDoubleBeyondRange(Number x) {
+    checked(x);
+    // Values just above the largest double still round down to it.
+    const double d = static_cast<double>(x);
+    if (std::isinf(d))
+        raiseOverflow();
+    return d;
 }
+
+} // namespace detail
 
 Number sqrt(Number x) {
     if (x < 0)
@@ -60,18 +60,6 @@ Number log(Number x) {
     if (x < 0)
         raiseInvalidOp();
     return checked(std::log(x));
-}
-
-double toDouble(Number x) {
-    checked(x);
-    if (std::fabs(x) > std::numeric_limits<double>::max()) {
-        // Values just above the largest double still round down to it.
-        const double d = static_cast<double>(x);
-        if (std::isinf(d))
-            raiseOverflow();
-        return d;
-    }
-    return static_cast<double>(x);
 }
 
 std::int64_t roundToInt64(Number x) {

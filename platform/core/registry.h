@@ -23,7 +23,8 @@ public:
     using Error::Error;
 };
 
-enum class Hive { LocalMachine, CurrentUser };
+// The one hive the program uses; sections of other hives in its file are kept as they are.
+enum class Hive { LocalMachine };
 
 enum class RegistryAccess { Read, ReadWrite };
 
@@ -36,8 +37,8 @@ enum class ValueType : std::uint32_t {
     DWord = 4,        // REG_DWORD
 };
 
-// The file that holds a hive. LocalMachine defaults to the build's ZELMAR_REGISTRY_FILE; tests hand
-// in a path of their own so that they never touch the machine's file.
+// The file that holds a hive: the build's ZELMAR_REGISTRY_FILE, unless tests hand in a path of
+// their own so that they never touch the machine's file.
 // An empty path restores the default.
 void setHiveFile(Hive hive, const std::string &path);
 std::string hiveFile(Hive hive);

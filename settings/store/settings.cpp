@@ -1,6 +1,7 @@
 #include "settings/store/settings.h"
 
 #include "platform/core/error.h"
+#include "platform/core/wipe.h"
 #include "settings/store/treestr.h"
 
 #include <sodium.h>
@@ -42,11 +43,6 @@ std::string storedForm(const std::string &password) {
     return hash;
 }
 
-void wipe(std::string &text) {
-    sodium_memzero(text.data(), text.size());
-    text.clear();
-}
-
 } // namespace
 
 void LoadPrintFlag() {
@@ -69,9 +65,9 @@ void LoadPassword() {
     PasswordSetting.ReadValue(g_password);
     if (!g_password.empty() && !isStoredForm(g_password)) {
         std::string plain = g_password;
-        wipe(g_password);
+        platform::wipe(g_password);
         g_password = storedForm(plain);
-        wipe(plain);
+        platform::wipe(plain);
         StorePassword();
     }
 }
@@ -132,7 +128,7 @@ void StoreSettingsAtExit() {
 
 void resetSettingsForTests() {
     g_printFlag = false;
-    wipe(g_password);
+    platform::wipe(g_password);
     g_entryKind = 0;
 }
 

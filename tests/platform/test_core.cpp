@@ -1,7 +1,10 @@
-// The Qt-free services: the floating-point environment and the generator.
+// The Qt-free services: the floating-point environment, the generator, the text codec and
+// the wipe of secrets.
 
 #include "platform/core/fpu.h"
 #include "platform/core/random.h"
+#include "platform/core/utf8.h"
+#include "platform/core/wipe.h"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +60,66 @@ TEST(FloatingPoint, underflow_and_inexact_results_pass_and_rounding_is_to_even) 
     EXPECT_EQ(fp::roundToInt64(-2.5L), -2);
     EXPECT_EQ(fp::toDouble(1e-400L), 0.0);
     static_assert(std::numeric_limits<Number>::digits == 64, "extended precision");
+}
+
+TEST(Utf8, decodes_well_formed_sequences_and_stops_at_malformed_ones) {
+    struct Row {
+        const char *name;
+        std::string text;
+        std::size_t invalidAt; // npos: well formed
+        std::string utf16;     // what it becomes, malformed bytes as U+FFFD
+    };
+    const auto npos = std::string::npos;
+    const Row rows[] = {
+        {"ascii", "Az", npos, std::string("A\0z\0", 4)},
+        {"cyrillic", "\xD0\xBB\xD0\xB5", npos, "\x3B\x04\x35\x04"},
+        {"three bytes", "\xE2\x80\xA6", npos, "\x26\x20"},
+        {"four bytes", "\xF0\x9F\x98\x80", npos, std::string("\x3D\xD8\x00\xDE", 4)},
+        {"stray continuation", "a\x80", 1, std::string("a\0\xFD\xFF", 4)},
+        {"truncated", "\xD0", 0, "\xFD\xFF"},
+        {"overlong", "\xC0\xAF", 0, "\xFD\xFF\xFD\xFF"},
+        {"surrogate", "\xED\xA0\x80", 0, "\xFD\xFF\xFD\xFF\xFD\xFF"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0, "\xFD\xFF\xFD\xFF\xFD\xFF\xFD\xFF"},
+        {"lead 0xF8", "\xF8", 0, "\xFD\xFF"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(utf8::invalidAt(row.text), row.invalidAt);
+        const auto units = utf8::toUtf16(row.text);
+        EXPECT_EQ(std::string(units.begin(), units.end()), row.utf16);
+        if (row.invalidAt == npos) {
+            bool exact = false;
+            EXPECT_EQ(utf8::fromUtf16(units.data(), units.size() / 2, &exact), row.text);
+            EXPECT_TRUE(exact);
+        }
+    }
+}
+
+TEST(Utf8, unpaired_surrogates_read_as_replacement_characters) {
+    const std::uint8_t lone[] = {0x00, 0xD8, 0x41, 0x00, 0x00, 0xDC};
+    bool exact = true;
+    EXPECT_EQ(utf8::fromUtf16(lone, 3, &exact), "\xEF\xBF\xBD"
+                                                "A"
+                                                "\xEF\xBF\xBD");
+    EXPECT_FALSE(exact);
+}
+
+TEST(Utf8, sequence_length_follows_the_lead_byte_alone) {
+    const std::pair<unsigned char, std::size_t> rows[] = {
+        {0x41, 1}, {0x80, 1}, {0xBF, 1}, {0xC0, 2}, {0xDF, 2}, {0xE0, 3},
+        {0xEF, 3}, {0xF0, 4}, {0xF7, 4}, {0xF8, 1}, {0xFF, 1},
+    };
+    for (const auto &[lead, length] : rows)
+        EXPECT_EQ(utf8::sequenceLength(lead), length) << int(lead);
+}
+
+TEST(Wipe, overwrites_the_whole_buffer_of_a_text_and_empties_it) {
+    std::string secret = "a password long enough to live on the heap";
+    secret.resize(5); // what was cut off is still in the buffer
+    const char *buffer = secret.data();
+    const std::size_t capacity = secret.capacity();
+    platform::wipe(secret);
+    EXPECT_TRUE(secret.empty());
+    ASSERT_EQ(secret.data(), buffer);
+    EXPECT_EQ(std::string(buffer, capacity), std::string(capacity, '\0'));
 }

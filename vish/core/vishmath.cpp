@@ -1,6 +1,5 @@
 #include "vish/core/vishmath.h"
 
-#include <cfloat>
 #include <cmath>
 
 namespace vish {
@@ -16,46 +15,19 @@ namespace {
 
 namespace fp = platform::fp;
 
-// Inline forms of the checked operations for the curve iteration, which runs some 590,000 times
-// a pass: a finite result costs one test, anything else goes to fp::checked, which raises the
-// fault it stands for (the operands here are always finite).
-inline Number ok(Number r) {
-    if (!std::isfinite(r)) [[unlikely]]
-        fp::checked(r);
-    return r;
-}
-
-inline Number add(Number a, Number b) {
-    return ok(a + b);
-}
-inline Number sub(Number a, Number b) {
-    return ok(a - b);
-}
-inline Number mul(Number a, Number b) {
-    return ok(a * b);
-}
-
-inline Number div(Number a, Number b) {
-    if (b == 0) [[unlikely]]
-        return fp::div(a, b);
-    return ok(a / b);
-}
-
-inline double toDouble(Number x) {
-    // Also false for NaN; beyond the largest double, fp::toDouble decides between rounding down
-    // and overflow.
-    if (std::fabs(x) <= DBL_MAX) [[likely]]
-        return static_cast<double>(x);
-    return fp::toDouble(x);
-}
+using fp::add;
+using fp::div;
+using fp::mul;
+using fp::sub;
+using fp::toDouble;
 
 inline double signedPower(double x, double y) {
     const double m = std::fabs(x);
     Number r;
     if (y == 2 || y == 3) {
         // The diagram's only exponents: plain products agree with e^(y ln m) to the last bits.
-        // m = 0 stays the logarithm's division by zero; NaN and infinity fail in ok() as they
-        // would in the logarithm.
+        // m = 0 stays the logarithm's division by zero; NaN and infinity fail in the product as
+        // they would in the logarithm.
         if (m == 0) [[unlikely]]
             platform::raiseDivByZero();
         r = mul(m, m);

@@ -1,0 +1,114 @@
+// The cost of reading the settings store as it grows.
+//   ReadValue/n         one value read from a store of n values in keys of ten: every read parses
+//                       the whole file, so the cost must grow linearly with n.
+//   ReadValueOneKey/n   the same with all n values in the settings key itself.
+//   LoadSettings/n      the start-up's seeding and loading of the three settings (eighteen reads)
+//                       from a store that holds n other values beside them in their key.
+
+#include "platform/core/registry.h"
+#include "platform/core/registryfile.h"
+#include "settings/store/settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using platform::registryfile::FileKey;
+using platform::registryfile::FileValue;
+
+constexpr const char *kSettingsKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\ZELMAR_S\\INF";
+
+FileValue dword(const std::string &name, std::uint32_t v) {
+    return {name,
+            4,
+            {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)}};
+}
+
+// A store of n values named as a program would name them, written as the store writes files.
+std::string storeOf(std::size_t n, std::size_t perKey) {
+    std::vector<FileKey> keys;
+    FileKey settingsKey{kSettingsKey,
+                        {dword("PECH", 1), {"PAROL", 1, {0, 0}}, dword("nolekran", 3)}};
+    keys.push_back(settingsKey);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (perKey == 0) {
+            keys.front().values.push_back(dword("Value" + std::to_string(i), i));
+            continue;
+        }
+        if (i % perKey == 0)
+            keys.push_back({"HKEY_LOCAL_MACHINE\\SOFTWARE\\Other\\Key" + std::to_string(i), {}});
+        keys.back().values.push_back(dword("Value" + std::to_string(i % perKey), i));
+    }
+    return platform::registryfile::serialize(keys);
+}
+
+class StoreFile {
+public:
+    StoreFile(std::size_t n, std::size_t perKey) {
+        char pattern[] = "/tmp/zelmar-bench-XXXXXX";
+        if (!mkdtemp(pattern))
+            std::abort();
+        m_dir = pattern;
+        const std::string file = m_dir + "/registry.reg";
+        std::ofstream(file, std::ios::binary) << storeOf(n, perKey);
+        platform::setHiveFile(platform::Hive::LocalMachine, file);
+    }
+    ~StoreFile() {
+        platform::setHiveFile(platform::Hive::LocalMachine, "");
+        std::filesystem::remove_all(m_dir);
+    }
+
+private:
+    std::string m_dir;
+};
+
+void readOne(benchmark::State &state, std::size_t perKey) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    StoreFile store(n, perKey);
+    platform::Registry registry(platform::RegistryAccess::Read);
+    if (!registry.openKey("\\SOFTWARE\\ZELMAR_S\\INF", false))
+        std::abort();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(registry.readInteger("nolekran"));
+    state.SetComplexityN(state.range(0));
+}
+
+void ReadValue(benchmark::State &state) {
+    readOne(state, 10);
+}
+
+void ReadValueOneKey(benchmark::State &state) {
+    readOne(state, 0);
+}
+
+void LoadSettings(benchmark::State &state) {
+    StoreFile store(static_cast<std::size_t>(state.range(0)), 0);
+    for (auto _ : state) {
+        settings::resetSettingsForTests();
+        settings::LoadSettings();
+    }
+    if (settings::GetEntryKind() != 3)
+        std::abort();
+}
+
+} // namespace
+
+BENCHMARK(ReadValue)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(ReadValueOneKey)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(LoadSettings)->Arg(40000)->Unit(benchmark::kMillisecond);
