@@ -1,7 +1,10 @@
 #include "platform/application.h"
+#include "platform/session.h"
 #include "starcalc/unit1.h"
 
 int main(int argc, char **argv) {
+    if (!platform::openSession("starcalc", argc, argv))
+        return 1;
     platform::Application app(argc, argv, QStringLiteral("starcalc"));
     Form1 = app.createForm<TForm1>();
     app.run();

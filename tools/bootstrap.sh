@@ -1,32 +1,47 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine for zelmar and starcalc: installs the build dependencies that
-# are missing, configures and builds the tree in build/, then either starts zelmar ("run") or
-# runs every test ("test").
+# Sets up a fresh Debian 12 machine for zelmar and starcalc: installs the packages of
+# tools/packages.txt that the mode needs and are missing, then
+#   run      builds the programs in build/ and starts zelmar;
+#   test     builds everything in build/ and runs every test;
+#   package  builds the Debian package in build-deb/;
+#   deps     only installs: the groups named after it, or every group.
 set -euo pipefail
 
-mode=${1:-}
-case "$mode" in
-run | test | deps) ;;
-*)
-    echo "usage: $0 run|test  (deps: only install what the tests need)" >&2
+usage() {
+    echo "usage: $0 run|test|package|deps [GROUP...]" >&2
     exit 2
-    ;;
-esac
-
+}
+mode=${1:-}
+[ $# -gt 0 ] && shift
 top=$(cd "$(dirname "$0")/.." && pwd)
+list=$top/tools/packages.txt
 cd "$top"
 
-packages=(
-    build-essential cmake pkg-config git
-    qt6-base-dev libsodium-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-liberation fonts-dejavu-core
-)
-if [ "$mode" != run ]; then
-    # The end-to-end tests drive the real programs on a virtual screen and print to a PDF queue.
-    packages+=(xvfb xauth xdotool x11-utils imagemagick xclip
-        cups cups-client printer-driver-cups-pdf poppler-utils desktop-file-utils)
-fi
+case "$mode" in
+run) groups=(build fonts) ;;
+test) groups=(build fonts package tests checks) ;;
+package) groups=(build fonts package) ;;
+deps)
+    if [ $# -gt 0 ]; then
+        groups=("$@")
+    else
+        mapfile -t groups < <(sed -n 's/^\[\([a-z0-9-]*\)\].*/\1/p' "$list")
+    fi
+    ;;
+*) usage ;;
+esac
+[ "$mode" = deps ] || [ $# -eq 0 ] || usage
+
+packages=()
+for g in "${groups[@]}"; do
+    grep -qx "\[$g\]" "$list" || {
+        echo "$0: no group [$g] in $list" >&2
+        exit 2
+    }
+    mapfile -t -O ${#packages[@]} packages < <(awk -v g="[$g]" '
+        /^\[/ { on = ($1 == g); next }
+        on { sub(/#.*/, ""); for (i = 1; i <= NF; i++) print $i }' "$list")
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -42,10 +57,22 @@ fi
 [ "$mode" != deps ] || exit 0
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo ${ZELMAR_CMAKE_ARGS:-}
-cmake --build build -j"$jobs"
-
-if [ "$mode" = run ]; then
+# shellcheck disable=SC2086 # ZELMAR_CMAKE_ARGS holds several arguments
+case "$mode" in
+run)
+    cmake -S . -B build -DZELMAR_BUILD_TESTS=OFF -DZELMAR_BUILD_BENCH=OFF ${ZELMAR_CMAKE_ARGS:-}
+    cmake --build build -j"$jobs"
     exec build/bin/zelmar
-fi
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+    ;;
+test)
+    cmake -S . -B build -DZELMAR_BUILD_TESTS=ON -DZELMAR_BUILD_BENCH=ON ${ZELMAR_CMAKE_ARGS:-}
+    cmake --build build -j"$jobs"
+    ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+    ;;
+package)
+    cmake -S . -B build-deb -DZELMAR_BUILD_TESTS=OFF -DZELMAR_BUILD_BENCH=OFF ${ZELMAR_CMAKE_ARGS:-}
+    cmake --build build-deb -j"$jobs"
+    (cd build-deb && cpack)
+    ls build-deb/*.deb
+    ;;
+esac

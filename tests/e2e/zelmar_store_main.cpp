@@ -2,6 +2,7 @@
 // their own (the print test, the README's screenshots); the rest of the command line goes to Qt.
 
 #include "platform/core/registry.h"
+#include "platform/session.h"
 #include "shell/startup.h"
 
 #include <cstdio>
@@ -11,6 +12,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: %s <registry file> [Qt options]\n", argv[0]);
         return 2;
     }
+    if (!platform::openSession("zelmar", argc, argv))
+        return 1;
     platform::setHiveFile(platform::Hive::LocalMachine, argv[1]);
     argv[1] = argv[0];
     int rest = argc - 1;
