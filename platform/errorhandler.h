@@ -13,7 +13,8 @@ namespace platform {
 void reportError(const std::string &message);
 // The text shown for a message: a full stop is appended when its last character sorts after ".".
 std::string errorDisplayText(const std::string &message);
-// Tests capture errors instead of showing a message box; an empty function restores the box.
+// Set through the machine (platform/machine.h): tests capture errors instead of showing a message
+// box; an empty function restores the box.
 void setErrorReporter(std::function<void(const std::string &)> reporter);
 
 // Runs an event handler; nothing it throws crosses into Qt's event loop.

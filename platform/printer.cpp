@@ -43,8 +43,8 @@ public:
     }
 };
 
-std::unique_ptr<PrinterBackend> &installedBackend() {
-    static std::unique_ptr<PrinterBackend> backend;
+std::shared_ptr<PrinterBackend> &installedBackend() {
+    static std::shared_ptr<PrinterBackend> backend;
     return backend;
 }
 
@@ -57,7 +57,7 @@ PrinterBackend &printerBackend() {
     return *backend;
 }
 
-void setPrinterBackend(std::unique_ptr<PrinterBackend> backend) {
+void setPrinterBackend(std::shared_ptr<PrinterBackend> backend) {
     installedBackend() = std::move(backend);
 }
 

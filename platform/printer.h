@@ -34,8 +34,8 @@ public:
 };
 
 PrinterBackend &printerBackend();
-// Tests install their own; null restores the system's printer.
-void setPrinterBackend(std::unique_ptr<PrinterBackend> backend);
+// Set through the machine (platform/machine.h); null restores the system's printer.
+void setPrinterBackend(std::shared_ptr<PrinterBackend> backend);
 
 // The printer as the classic toolkit offers it: begin a job, draw on its canvas, end it.
 class Printer {

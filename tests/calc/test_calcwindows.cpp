@@ -9,6 +9,7 @@
 #include "calc/korni.h"
 #include "settings/store/settings.h"
 #include "tests/support/guifixture.h"
+#include "tests/support/separator.h"
 
 #include <QScreen>
 #include <QTest>
@@ -102,19 +103,14 @@ class CalculatorWindow : public testing::Test {
 protected:
     void SetUp() override {
         settings::resetSettingsForTests();
-        m_separator = calc::decimalSeparator();
-        calc::setDecimalSeparator(",");
         errors().clear();
     }
-    void TearDown() override {
-        calc::setDecimalSeparator(m_separator);
-        settings::resetSettingsForTests();
-    }
+    void TearDown() override { settings::resetSettingsForTests(); }
 
     testsupport::TempRegistry m_registry;
 
 private:
-    std::string m_separator;
+    testsupport::ScopedDecimalSeparator m_separator{","};
 };
 
 TEST_F(CalculatorWindow, creation_shows_the_texts_of_each_calculator_and_the_initial_result_line) {

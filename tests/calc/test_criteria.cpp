@@ -1,5 +1,6 @@
 #include "calc/core/criteria.h"
 #include "calc/core/numbertext.h"
+#include "tests/support/separator.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,8 @@ namespace {
 
 // Gurv5Result writes with the held separator; pin it.
 class Criteria : public testing::Test {
-protected:
-    void SetUp() override {
-        m_saved = calc::decimalSeparator();
-        calc::setDecimalSeparator(",");
-    }
-    void TearDown() override { calc::setDecimalSeparator(m_saved); }
-
 private:
-    std::string m_saved;
+    testsupport::ScopedDecimalSeparator m_separator{","};
 };
 
 std::string errorOf(const std::function<void()> &f) {

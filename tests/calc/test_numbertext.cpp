@@ -1,4 +1,5 @@
 #include "calc/core/numbertext.h"
+#include "tests/support/separator.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,7 @@ private:
     std::string m_text;
 };
 
-// Sets the held separator for one test and puts the previous one back.
-class HeldSeparator {
-public:
-    explicit HeldSeparator(const std::string &separator)
-        : m_saved(calc::decimalSeparator()) {
-        calc::setDecimalSeparator(separator);
-    }
-    ~HeldSeparator() { calc::setDecimalSeparator(m_saved); }
-
-private:
-    std::string m_saved;
-};
+using HeldSeparator = testsupport::ScopedDecimalSeparator;
 
 std::string withSeparator(std::string text, const std::string &separator) {
     const auto pos = text.find(',');

@@ -1,7 +1,7 @@
 // zelmar over a registry file named as its first argument, for the scripts that seed settings of
 // their own (the print test, the README's screenshots); the rest of the command line goes to Qt.
 
-#include "platform/core/registry.h"
+#include "platform/machine.h"
 #include "platform/session.h"
 #include "shell/startup.h"
 
@@ -14,7 +14,9 @@ int main(int argc, char **argv) {
     }
     if (!platform::openSession("zelmar", argc, argv))
         return 1;
-    platform::setHiveFile(platform::Hive::LocalMachine, argv[1]);
+    platform::Machine machine;
+    machine.hiveFile = argv[1];
+    platform::setMachine(machine, platform::Machine::HiveFile);
     argv[1] = argv[0];
     int rest = argc - 1;
     return shell::runZelmar(rest, argv + 1);

@@ -116,7 +116,6 @@ TEST(ErrorHandler, an_exception_in_a_handler_is_reported_and_the_loop_goes_on) {
 }
 
 TEST(ErrorHandler, the_message_box_has_the_error_icon_and_the_application_title) {
-    setErrorReporter({});
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QTimer::singleShot(50, [&] {
@@ -127,8 +126,10 @@ TEST(ErrorHandler, the_message_box_has_the_error_icon_and_the_application_title)
             box->accept();
         }
     });
-    invokeGuarded([] { throw Error("Invalid floating point operation"); });
-    setErrorReporter([](const std::string &m) { testsupport::errors().push_back(m); });
+    {
+        const testsupport::MessageBoxErrors realBox;
+        invokeGuarded([] { throw Error("Invalid floating point operation"); });
+    }
     EXPECT_EQ(title, Application::instance()->title());
     EXPECT_EQ(text, QStringLiteral("Invalid floating point operation."));
     EXPECT_EQ(icon, QMessageBox::Critical);

@@ -13,34 +13,24 @@
 
 namespace testsupport {
 
-TempRegistry::TempRegistry() {
-    m_previous = platform::hiveFile(platform::Hive::LocalMachine);
-    m_path = m_dir.filePath(QStringLiteral("registry.reg")).toStdString();
-    platform::setHiveFile(platform::Hive::LocalMachine, m_path);
+namespace {
+
+platform::Machine withTicks(FakeClock *clock) {
+    platform::Machine m;
+    m.ticks = [clock] {
+        ++clock->readings;
+        return clock->now;
+    };
+    m.pause = [clock] { clock->now += clock->step; };
+    return m;
 }
 
-TempRegistry::~TempRegistry() {
-    platform::setHiveFile(platform::Hive::LocalMachine, m_previous);
-}
-
-std::string TempRegistry::folder() const {
-    return m_dir.path().toStdString();
-}
+} // namespace
 
 FakeClock::FakeClock(std::uint32_t start, std::uint32_t stepSize)
     : now(start)
-    , step(stepSize) {
-    platform::setTickSource(
-        [this] {
-            ++readings;
-            return now;
-        },
-        [this] { now += step; });
-}
-
-FakeClock::~FakeClock() {
-    platform::setTickSource({}, {});
-}
+    , step(stepSize)
+    , m_scope(platform::Machine::Ticks, withTicks(this)) {}
 
 namespace {
 
@@ -96,22 +86,40 @@ private:
 
 } // namespace
 
-RecordingPrinter::RecordingPrinter(int resolution, QSize pageInches100)
-    : m_resolution(resolution)
-    , m_pageSize(pageInches100.width() * resolution / 100,
-                 pageInches100.height() * resolution / 100) {
-    platform::setPrinterBackend(
-        std::make_unique<RecordingBackend>(this, &pages, m_resolution, m_pageSize));
+namespace {
+
+platform::Machine withPrinter(RecordingPrinter *owner, std::vector<PrintedPage> *pages,
+                              int resolution, QSize pageInches100) {
+    platform::Machine m;
+    m.printer = std::make_shared<RecordingBackend>(
+        owner, pages, resolution,
+        QSize(pageInches100.width() * resolution / 100, pageInches100.height() * resolution / 100));
+    return m;
 }
 
-RecordingPrinter::~RecordingPrinter() {
-    platform::setPrinterBackend(nullptr);
+platform::Machine withErrorReporter(std::function<void(const std::string &)> reporter) {
+    platform::Machine m;
+    m.errorReporter = std::move(reporter);
+    return m;
 }
+
+} // namespace
+
+RecordingPrinter::RecordingPrinter(int resolution, QSize pageInches100)
+    : m_scope(platform::Machine::Printer, withPrinter(this, &pages, resolution, pageInches100)) {}
 
 std::vector<std::string> &errors() {
     static std::vector<std::string> list;
     return list;
 }
+
+RecordingErrorReporter::RecordingErrorReporter(std::vector<std::string> &into)
+    : m_scope(platform::Machine::ErrorReporter,
+              withErrorReporter([&into](const std::string &message) { into.push_back(message); })) {
+}
+
+MessageBoxErrors::MessageBoxErrors()
+    : m_scope(platform::Machine::ErrorReporter, withErrorReporter({})) {}
 
 void whenModal(std::function<bool(platform::Form *)> match,
                std::function<void(platform::Form *)> action, int timeoutMs) {

@@ -1,18 +1,20 @@
 #pragma once
 
-// What GUI suites share: a temporary registry file, a fake tick counter, a recording printer, the
-// errors the program-wide handler received, and drivers for modal windows. The test main (guimain)
-// runs on the offscreen platform, routes errors into errors() instead of message boxes, and runs a
-// watchdog that fails a test whose modal window stays open unattended instead of hanging.
+// What GUI suites share: a temporary registry file, a fake tick counter, a recording printer, a
+// recording error reporter, and drivers for modal windows. Each pins its part of the machine
+// (platform/machine.h) for its life. The test main (guimain) runs on the offscreen platform,
+// records errors into errors() instead of showing message boxes, and runs a watchdog that fails a
+// test whose modal window stays open unattended instead of hanging.
 
 #include "platform/application.h"
 #include "platform/core/registry.h"
 #include "platform/form.h"
+#include "platform/machine.h"
 #include "platform/printer.h"
+#include "tests/support/temphive.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
@@ -23,27 +25,18 @@
 namespace testsupport {
 
 // A registry hive file of the test's own, in a temporary folder.
-class TempRegistry {
-public:
-    TempRegistry();
-    ~TempRegistry();
-    std::string path() const { return m_path; }
-    std::string folder() const;
-
-private:
-    QTemporaryDir m_dir;
-    std::string m_path;
-    std::string m_previous;
-};
+using TempRegistry = TempHive;
 
 // A tick counter that moves only when asked to, or by `step` at every pause of a polling loop.
 class FakeClock {
 public:
     explicit FakeClock(std::uint32_t start = 0, std::uint32_t step = 1);
-    ~FakeClock();
     std::uint32_t now = 0;
     std::uint32_t step = 1;
     std::uint64_t readings = 0;
+
+private:
+    platform::MachineScope m_scope;
 };
 
 struct PrintedPage {
@@ -56,7 +49,6 @@ struct PrintedPage {
 class RecordingPrinter {
 public:
     explicit RecordingPrinter(int resolution = 300, QSize pageInches100 = QSize(827, 1169));
-    ~RecordingPrinter();
     bool available = true;
     int jobsStarted = 0;
     std::vector<PrintedPage> pages;
@@ -64,12 +56,30 @@ public:
     std::function<void()> onBegin;
 
 private:
-    int m_resolution;
-    QSize m_pageSize;
+    platform::MachineScope m_scope;
 };
 
 // The messages the program-wide handler received since the last clear.
 std::vector<std::string> &errors();
+
+// Records what the program-wide handler receives into a list instead of showing message boxes;
+// the test main keeps one recording into errors() for the whole run.
+class RecordingErrorReporter {
+public:
+    explicit RecordingErrorReporter(std::vector<std::string> &into = errors());
+
+private:
+    platform::MachineScope m_scope;
+};
+
+// Shows the real message box for the object's life, for the tests of the box itself.
+class MessageBoxErrors {
+public:
+    MessageBoxErrors();
+
+private:
+    platform::MachineScope m_scope;
+};
 
 // Runs `action` on the first visible window for which `match` holds once it is shown modally,
 // polling the event loop; fails the test if none appears within the timeout.

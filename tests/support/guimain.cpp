@@ -18,8 +18,7 @@ int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication qtApp(argc, argv);
     platform::Application app(argc, argv, QStringLiteral("zelmar"));
-    platform::setErrorReporter(
-        [](const std::string &message) { testsupport::errors().push_back(message); });
+    const testsupport::RecordingErrorReporter recorder;
     testsupport::startWatchdog();
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include "platform/printer.h"
 #include "settings/store/settings.h"
 #include "tests/support/guifixture.h"
+#include "tests/support/separator.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -51,7 +52,6 @@ class VishWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         settings::resetSettingsForTests();
-        calc::setDecimalSeparator(",");
         testsupport::errors().clear();
         Vishnegrad_Form = &diagram;
         vish_Form = &calculator;
@@ -97,6 +97,7 @@ protected:
     }
 
     testsupport::TempRegistry registry;
+    testsupport::ScopedDecimalSeparator separator{","};
     CountingDiagram diagram;
     Tvish_Form calculator;
 };
