@@ -1,6 +1,7 @@
 #include "settings/p__s.h"
 
 #include "platform/canvas.h"
+#include "platform/core/softassert.h"
 #include "settings/pasoform.h"
 #include "settings/store/settings.h"
 
@@ -108,5 +109,6 @@ void Tp__s::FormActivate() {
 
 void Tp__s::Button1Click() {
     settings::SetPassword(Edit1->text().toStdString());
+    ZELMAR_ASSERT(PasOFORM, return );
     PasOFORM->CurrentPassword = settings::GetPassword();
 }

@@ -5,6 +5,7 @@
 #include "calc/gurv5.h"
 #include "calc/korni.h"
 #include "platform/application.h"
+#include "platform/core/softassert.h"
 #include "settings/nact.h"
 #include "settings/nekran.h"
 #include "settings/pasoform.h"
@@ -40,47 +41,51 @@ void TmainactionForm::applyMenuFrame() {
     setFontSpec(-11);
 }
 
-void TmainactionForm::createMenuControls(const ControlPlaces &places, platform::Button *&button1,
-                                         platform::Button *&button2, platform::Button *&button3,
-                                         platform::Button *&button4, platform::Button *&button5,
-                                         platform::Button *&button6, platform::BitBtn *&bitBtn1) {
+void TmainactionForm::applyLayout(const MenuLayout &layout) {
+    applyMenuFrame();
+    setLeft(layout.left);
+    setTop(layout.top);
+    setClientSize(layout.clientWidth, layout.clientHeight);
+    createMenuControls(layout.places);
+    if (layout.backgroundOpensScreenSettings)
+        onClick = [this] { Action5Execute(); };
+}
+
+void TmainactionForm::createMenuControls(const std::array<QRect, 7> &places) {
     struct Row {
-        platform::Button *&button;
-        const QRect &place;
+        platform::Button *TmainactionForm::*button;
         const char *caption;
         void (TmainactionForm::*command)();
     };
-    button1 = new platform::Button(client());
-    button2 = new platform::Button(client());
-    button3 = new platform::Button(client());
-    button4 = new platform::Button(client());
-    button5 = new platform::Button(client());
-    button6 = new platform::Button(client());
-    const Row rows[] = {
-        {button4, places.Button4, "Корни", &TmainactionForm::Action1Execute},
-        {button1, places.Button1, "Гурвиц_3", &TmainactionForm::Action2Execute},
-        {button2, places.Button2, "Гурвиц_4", &TmainactionForm::Action3Execute},
-        {button3, places.Button3, "Вышнеградский", &TmainactionForm::Action4Execute},
-        {button5, places.Button5, "Настройка экрана", &TmainactionForm::Action5Execute},
-        {button6, places.Button6, "Гурвиц_5", &TmainactionForm::Action6Execute},
+    // In the order of the places.
+    static const Row kRows[] = {
+        {&TmainactionForm::Button1, "Гурвиц_3", &TmainactionForm::Action2Execute},
+        {&TmainactionForm::Button2, "Гурвиц_4", &TmainactionForm::Action3Execute},
+        {&TmainactionForm::Button3, "Вышнеградский", &TmainactionForm::Action4Execute},
+        {&TmainactionForm::Button4, "Корни", &TmainactionForm::Action1Execute},
+        {&TmainactionForm::Button5, "Настройка экрана", &TmainactionForm::Action5Execute},
+        {&TmainactionForm::Button6, "Гурвиц_5", &TmainactionForm::Action6Execute},
     };
-    for (const Row &row : rows) {
-        row.button->setCaption(QString::fromUtf8(row.caption));
-        row.button->setBounds(row.place.x(), row.place.y(), row.place.width(), row.place.height());
-        row.button->onClick = [this, command = row.command] { (this->*command)(); };
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const Row &row = kRows[i];
+        auto *button = new platform::Button(client());
+        this->*row.button = button;
+        button->setCaption(QString::fromUtf8(row.caption));
+        button->setBounds(places[i].x(), places[i].y(), places[i].width(), places[i].height());
+        button->onClick = [this, command = row.command] { (this->*command)(); };
     }
     // The close kind: closing the menu ends the program.
-    bitBtn1 = new platform::BitBtn(client());
-    bitBtn1->setBounds(places.BitBtn1.x(), places.BitBtn1.y(), places.BitBtn1.width(),
-                       places.BitBtn1.height());
-    platform::setTabOrder({button1, button2, button3, bitBtn1, button4, button5, button6});
+    BitBtn1 = new platform::BitBtn(client());
+    const QRect &close = places[6];
+    BitBtn1->setBounds(close.x(), close.y(), close.width(), close.height());
+    platform::setTabOrder({Button1, Button2, Button3, BitBtn1, Button4, Button5, Button6});
 }
 
-void TmainactionForm::applyOutline(const OutlinePoint *table, std::size_t count) {
+void TmainactionForm::applyOutline(std::span<const OutlinePoint> table) {
     std::vector<QPoint> points;
-    points.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        points.emplace_back(static_cast<int>(table[i].x), static_cast<int>(table[i].y));
+    points.reserve(table.size());
+    for (const OutlinePoint &p : table)
+        points.emplace_back(static_cast<int>(p.x), static_cast<int>(p.y));
     setOutline(points);
 }
 
@@ -89,6 +94,7 @@ void TmainactionForm::FormCreate() {
 }
 
 void TmainactionForm::runCommand(platform::Form *target) {
+    ZELMAR_ASSERT(target, return );
     hide();
     target->showModal();
     show();
@@ -114,6 +120,7 @@ void TmainactionForm::Action6Execute() {
 }
 
 void TmainactionForm::FormClick() {
+    ZELMAR_ASSERT(PasOFORM, return );
     hide();
     std::string password = settings::GetPassword();
     // What the lock hands back is of no further use here.

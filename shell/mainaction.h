@@ -1,9 +1,10 @@
 #pragma once
 
-// The menu window. TmainactionForm owns the six commands and the background click; each layout
-// (Tmain1Form .. Tmain6Form) adds only its place, size, the places of its seven controls, its
-// outline and, in one layout, its own background binding. A command hides the menu, shows its
-// target modally and shows the menu again when the target closes.
+// The menu window. TmainactionForm owns the six commands, the background click and the seven
+// controls with their captions and bindings; each layout (Tmain1Form .. Tmain6Form, shell/menus.h)
+// is a constant table (shell/menulayouts.cpp) of its place, size, the places of its seven
+// controls, its outline and, in one layout, its own background binding. A command hides the menu,
+// shows its target modally and shows the menu again when the target closes.
 
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -13,11 +14,25 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 // A corner of an outline table, in window coordinates (frame and caption included).
 struct OutlinePoint {
     std::uint16_t x;
     std::uint16_t y;
+};
+
+// One layout of the menu window.
+struct MenuLayout {
+    int left;
+    int top;
+    int clientWidth;
+    int clientHeight;
+    // Places of Button1 .. Button6 and BitBtn1, in client coordinates.
+    std::array<QRect, 7> places;
+    std::span<const OutlinePoint> outline;
+    // Whether the background opens the screen settings instead of the password lock.
+    bool backgroundOpensScreenSettings = false;
 };
 
 class TmainactionForm : public platform::Form {
@@ -43,30 +58,39 @@ public:
     };
     static const std::array<Action, 6> ActionList1;
 
+    platform::Button *Button1 = nullptr;
+    platform::Button *Button2 = nullptr;
+    platform::Button *Button3 = nullptr;
+    platform::Button *Button4 = nullptr;
+    platform::Button *Button5 = nullptr;
+    platform::Button *Button6 = nullptr;
+    platform::BitBtn *BitBtn1 = nullptr;
+
 protected:
     // Gives the window its outline; each layout fills it with its own table.
     virtual void ApplyShape() = 0;
 
-    // The frame every menu window has; the layouts restate it.
-    void applyMenuFrame();
-
-    // Places of the seven controls, in client coordinates.
-    struct ControlPlaces {
-        QRect Button1, Button2, Button3, Button4, Button5, Button6, BitBtn1;
-    };
-    // Creates a layout's seven controls with the captions, command bindings and tab order that
-    // every layout shares.
-    void createMenuControls(const ControlPlaces &places, platform::Button *&button1,
-                            platform::Button *&button2, platform::Button *&button3,
-                            platform::Button *&button4, platform::Button *&button5,
-                            platform::Button *&button6, platform::BitBtn *&bitBtn1);
-
+    // A layout's frame, place and size, and its seven controls with the captions, command
+    // bindings and tab order that every layout shares.
+    void applyLayout(const MenuLayout &layout);
     // The outline from a table, widened point by point without sign.
-    template <std::size_t N> void applyOutline(const OutlinePoint (&table)[N]) {
-        applyOutline(table, N);
-    }
-    void applyOutline(const OutlinePoint *table, std::size_t count);
+    void applyOutline(std::span<const OutlinePoint> table);
 
 private:
+    // The frame every menu window has; the layouts restate it.
+    void applyMenuFrame();
+    void createMenuControls(const std::array<QRect, 7> &places);
     void runCommand(platform::Form *target);
+};
+
+// A layout read from its table.
+template <const MenuLayout &Layout> class MenuLayoutForm : public TmainactionForm {
+public:
+    explicit MenuLayoutForm(QWidget *owner = nullptr)
+        : TmainactionForm(owner) {
+        applyLayout(Layout);
+    }
+
+protected:
+    void ApplyShape() override { applyOutline(Layout.outline); }
 };

@@ -1,13 +1,9 @@
 #include "shell/mainform.h"
 
+#include "platform/core/softassert.h"
 #include "platform/core/ticks.h"
 #include "settings/store/settings.h"
-#include "shell/main1.h"
-#include "shell/main2.h"
-#include "shell/main3.h"
-#include "shell/main4.h"
-#include "shell/main5.h"
-#include "shell/main6.h"
+#include "shell/mainaction.h"
 
 TmainForm *mainForm = nullptr;
 
@@ -22,23 +18,6 @@ void holdSplash() {
     const std::uint32_t wait = 10000 - t0 % 1000;
     while (static_cast<std::uint32_t>(platform::tickCount() - t0) < wait)
         platform::tickPause();
-}
-
-TmainactionForm *menuForEntryKind(std::uint16_t kind) {
-    switch (kind) {
-    case 1:
-        return main2Form;
-    case 2:
-        return main3Form;
-    case 3:
-        return main4Form;
-    case 4:
-        return main5Form;
-    case 5:
-        return main6Form;
-    default:
-        return main1Form;
-    }
 }
 
 } // namespace shell
@@ -61,6 +40,9 @@ void TmainForm::FormActivate() {
     // The main window stays shown, only out of sight; activation runs once per showing, so
     // coming back from the modal menu does not run this again.
     setLeft(3000);
-    shell::menuForEntryKind(settings::GetEntryKind())->showModal();
+    TmainactionForm *menu = shell::menuForEntryKind(settings::GetEntryKind());
+    // Without a menu the program would go on out of sight, with nothing left to close it.
+    ZELMAR_ASSERT(menu, closeForm(); return );
+    menu->showModal();
     closeForm();
 }

@@ -22,7 +22,8 @@ extern TmainForm *mainForm;
 
 namespace shell {
 
-// The menu window for an entry kind: main1Form for 0 and for anything beyond 5.
+// The menu window for an entry kind: main1Form for 0 and for anything beyond 5 (defined with the
+// table of windows, in windows.cpp).
 TmainactionForm *menuForEntryKind(std::uint16_t kind);
 
 // Busy-waits on the tick counter until the tenth second boundary after the first reading, that

@@ -26,7 +26,8 @@ using StartupObserver = std::function<void(const std::string &step, platform::Fo
 int runZelmar(int &argc, char **argv, const StartupObserver &observer = {});
 
 // The 18 windows of a run, created through the application in their fixed order (mainForm first,
-// so it becomes the main window), each assigned to its instance global.
+// so it becomes the main window), each assigned to its instance global; both read the table of
+// windows in windows.cpp.
 void createForms(platform::Application &app, const StartupObserver &observer = {});
 // Sets the instance globals back to null once the application has destroyed the windows.
 void forgetForms();

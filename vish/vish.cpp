@@ -2,6 +2,7 @@
 
 #include "calc/core/numbertext.h"
 #include "platform/core/fpu.h"
+#include "platform/core/softassert.h"
 #include "settings/store/settings.h"
 #include "vish/core/vishmath.h"
 #include "vish/vishnegrad.h"
@@ -160,6 +161,7 @@ void Tvish_Form::Button1Click() {
     Number A = 0;
     Number B = 0;
     vish::ComputeAB(a0, a1, a2, a3, A, B);
+    ZELMAR_ASSERT(Vishnegrad_Form, return );
     Vishnegrad_Form->AddPoint(fp::toDouble(A), fp::toDouble(B));
 
     const QString line = QStringLiteral("График A:=") + general(A) + QStringLiteral("  ") +
@@ -170,10 +172,12 @@ void Tvish_Form::Button1Click() {
 }
 
 void Tvish_Form::Button2Click() {
+    ZELMAR_ASSERT(Vishnegrad_Form, return );
     Vishnegrad_Form->showModal();
 }
 
 void Tvish_Form::Button3Click() {
+    ZELMAR_ASSERT(Vishnegrad_Form, return );
     Vishnegrad_Form->ResetPoints();
     Button2->hide();
     Button1->hide();
@@ -191,6 +195,7 @@ void Tvish_Form::Button5Click() {
 
 void Tvish_Form::FormActivate() {
     Button5->setVisible(settings::GetPrintFlag());
+    ZELMAR_ASSERT(Vishnegrad_Form, return );
     // The point where the curves meet is always shown.
     Vishnegrad_Form->ResetPoints();
     Vishnegrad_Form->AddPoint(3, 3);

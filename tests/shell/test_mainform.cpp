@@ -4,12 +4,7 @@
 
 #include "platform/application.h"
 #include "settings/store/settings.h"
-#include "shell/main1.h"
-#include "shell/main2.h"
-#include "shell/main3.h"
-#include "shell/main4.h"
-#include "shell/main5.h"
-#include "shell/main6.h"
+#include "shell/menus.h"
 #include "tests/shell/shellfixture.h"
 #include "tests/support/guifixture.h"
 

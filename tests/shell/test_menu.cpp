@@ -9,15 +9,11 @@
 #include "settings/nact.h"
 #include "settings/nekran.h"
 #include "settings/pasoform.h"
-#include "shell/main1.h"
-#include "shell/main2.h"
-#include "shell/main3.h"
-#include "shell/main4.h"
-#include "shell/main5.h"
-#include "shell/main6.h"
+#include "shell/menus.h"
 #include "tests/shell/shellfixture.h"
 #include "tests/support/guifixture.h"
 #include "vish/vish.h"
+#include "vish/vishnegrad.h"
 
 #include <QPolygon>
 #include <QTest>
@@ -25,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -200,6 +197,60 @@ TEST_F(Menu, every_command_button_hides_the_menu_shows_its_window_and_shows_the_
             EXPECT_TRUE(menuBack) << "layout " << layout << " " << row.caption;
         }
     }
+}
+
+// Stands in for a window the start-up did not make, for one test.
+template <class T> class Missing {
+public:
+    explicit Missing(T *&global)
+        : m_global(global)
+        , m_saved(global) {
+        global = nullptr;
+    }
+    ~Missing() { m_global = m_saved; }
+
+private:
+    T *&m_global;
+    T *m_saved;
+};
+
+TEST_F(Menu, a_command_whose_window_is_missing_is_logged_and_the_menu_stays_shown) {
+    struct Row {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Row rows[] = {
+        {"Корни",
+         [] {
+             const Missing missing(korni2Form);
+             buttonCaptioned(main1Form, QStringLiteral("Корни"))->click();
+         }},
+        {"Гурвиц_5",
+         [] {
+             const Missing missing(Gurv5Form);
+             buttonCaptioned(main1Form, QStringLiteral("Гурвиц_5"))->click();
+         }},
+        {"background",
+         [] {
+             const Missing missing(PasOFORM);
+             main1Form->FormClick();
+         }},
+        {"Диаграмма",
+         [] {
+             const Missing missing(Vishnegrad_Form);
+             vish_Form->Button2->click();
+         }},
+    };
+    main1Form->show();
+    testsupport::settle();
+    for (const Row &row : rows) {
+        testing::internal::CaptureStderr();
+        row.run();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("SOFT ASSERT"), std::string::npos) << row.what;
+        EXPECT_TRUE(main1Form->isVisible()) << row.what;
+    }
+    main1Form->hide();
 }
 
 TEST_F(Menu, the_close_button_closes_the_menu) {
