@@ -2,20 +2,6 @@
 
 #include "settings/store/settings.h"
 
-namespace calc {
-
-std::string LabeledEditField::text() const {
-    return m_edit->text().toStdString();
-}
-
-void LabeledEditField::setText(const std::string &text) {
-    m_edit->setText(QString::fromStdString(text));
-    // A text set by the program is shown from its beginning, as the classic edit field shows it.
-    m_edit->setCursorPosition(0);
-}
-
-} // namespace calc
-
 TrabsForm::TrabsForm(QWidget *owner)
     : Tekran_Form(owner) {
     setLeft(192);
@@ -77,7 +63,6 @@ void TrabsForm::Button1Click() {
     const QString result = QString::fromStdString(Calculate());
     Labeltoch->setCaption(result);
     Edit_->setText(result);
-    Edit_->setCursorPosition(0);
 }
 
 void TrabsForm::Button2Click() {
@@ -85,35 +70,8 @@ void TrabsForm::Button2Click() {
         printImage();
 }
 
-platform::LabeledEdit *TrabsForm::addCoefficientField(int left, const QString &caption) {
-    auto *field = new platform::LabeledEdit(client());
-    field->setBounds(left, 72, 121, 21);
-    field->setLabelCaption(caption);
-    return field;
-}
-
-platform::Label *TrabsForm::addExponentLabel(int left, const QString &caption) {
-    auto *label = new platform::Label(client());
-    // "P" is 7 pixels wide, the powers 16; the label sizes itself to its caption.
-    label->setBounds(left, 56, caption.size() == 1 ? 7 : 16, 13);
-    label->setCaption(caption);
-    return label;
-}
-
-calc::Number TrabsForm::readCoefficient(platform::LabeledEdit *field) {
-    calc::LabeledEditField adapter(field);
-    return calc::ReadCoefficient(adapter);
-}
-
 void TrabsForm::setCoefficientTabOrder(std::initializer_list<QWidget *> fields) {
-    QWidget *previous = nullptr;
-    for (QWidget *w : fields) {
-        if (previous)
-            QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
-    for (QWidget *w : std::initializer_list<QWidget *>{Button1, BitBtn1, Button2, Edit_, Memo1}) {
-        QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
+    std::vector<QWidget *> order(fields);
+    order.insert(order.end(), {Button1, BitBtn1, Button2, Edit_, Memo1});
+    platform::setTabOrder(order);
 }

@@ -6,28 +6,12 @@
 // shows that text in Labeltoch and Edit_; an error thrown by Calculate goes to the program-wide
 // handler and leaves the previous result on the screen. "Печать" is shown while printing is on.
 
-#include "calc/core/numbertext.h"
+#include "calc/coefficientrow.h"
 #include "ekran/ekran.h"
 
 #include "platform/controls.h"
 
 #include <string>
-
-namespace calc {
-
-// Lets ReadCoefficient read and rewrite a labelled edit field (texts in UTF-8).
-class LabeledEditField : public CoefficientField {
-public:
-    explicit LabeledEditField(platform::LabeledEdit *edit)
-        : m_edit(edit) {}
-    std::string text() const override;
-    void setText(const std::string &text) override;
-
-private:
-    platform::LabeledEdit *m_edit;
-};
-
-} // namespace calc
 
 class TrabsForm : public Tekran_Form {
     Q_OBJECT
@@ -53,12 +37,16 @@ public:
     platform::Memo *Memo1;
 
 protected:
-    // The coefficient row of a derived window: fields 121 x 21 at top 72 with their label above,
-    // exponent labels at top 56.
-    platform::LabeledEdit *addCoefficientField(int left, const QString &caption);
-    platform::Label *addExponentLabel(int left, const QString &caption);
-    // ReadCoefficient on one field, with the held decimal separator.
-    static calc::Number readCoefficient(platform::LabeledEdit *field);
+    // The coefficient row of a derived window (calc/coefficientrow.h), in its client area.
+    platform::LabeledEdit *addCoefficientField(int left, const QString &caption) {
+        return calc::addCoefficientField(client(), left, caption);
+    }
+    platform::Label *addExponentLabel(int left, const QString &caption) {
+        return calc::addExponentLabel(client(), left, caption);
+    }
+    static calc::Number readCoefficient(platform::LabeledEdit *field) {
+        return calc::readCoefficient(field);
+    }
     // Puts the tab order: the coefficient fields from left to right, then the shared controls.
     void setCoefficientTabOrder(std::initializer_list<QWidget *> fields);
 };

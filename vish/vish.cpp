@@ -1,5 +1,6 @@
 #include "vish/vish.h"
 
+#include "calc/coefficientrow.h"
 #include "calc/core/numbertext.h"
 #include "platform/core/fpu.h"
 #include "platform/core/softassert.h"
@@ -15,25 +16,6 @@ namespace {
 
 namespace fp = platform::fp;
 using platform::Number;
-
-// ReadCoefficient works on any field that can give and take its text.
-class EditField : public calc::CoefficientField {
-public:
-    explicit EditField(platform::LabeledEdit *edit)
-        : m_edit(edit) {}
-    std::string text() const override { return m_edit->text().toStdString(); }
-    void setText(const std::string &text) override {
-        m_edit->setText(QString::fromStdString(text));
-    }
-
-private:
-    platform::LabeledEdit *m_edit;
-};
-
-Number readField(platform::LabeledEdit *edit) {
-    EditField field(edit);
-    return calc::ReadCoefficient(field);
-}
 
 QString general(Number value) {
     return QString::fromStdString(calc::FormatGeneral(value));
@@ -79,15 +61,9 @@ void Tvish_Form::setupLabels() {
     Label1->setBounds(56, 24, 494, 20);
 
     // The powers of p between the fields, "!" standing for the exponent.
-    Label4 = new platform::Label(client());
-    Label4->setCaption(QStringLiteral("P!3"));
-    Label4->setBounds(112, 56, 16, 13);
-    Label5 = new platform::Label(client());
-    Label5->setCaption(QStringLiteral("P!2"));
-    Label5->setBounds(216, 56, 16, 13);
-    Label6 = new platform::Label(client());
-    Label6->setCaption(QStringLiteral("P"));
-    Label6->setBounds(376, 56, 7, 13);
+    Label4 = calc::addExponentLabel(client(), 112, QStringLiteral("P!3"));
+    Label5 = calc::addExponentLabel(client(), 216, QStringLiteral("P!2"));
+    Label6 = calc::addExponentLabel(client(), 376, QStringLiteral("P"));
 
     Labeltoch = new platform::Label(client());
     Labeltoch->setCaption(QStringLiteral("График A:  B: "));
@@ -107,11 +83,8 @@ void Tvish_Form::setupFields() {
         {LabeledEdit1, 312, "А1="},
         {LabeledEdit0, 440, "А0="},
     };
-    for (const Place &p : places) {
-        p.edit = new platform::LabeledEdit(client());
-        p.edit->setLabelCaption(QString::fromUtf8(p.label));
-        p.edit->setBounds(p.left, 72, 121, 21);
-    }
+    for (const Place &p : places)
+        p.edit = calc::addCoefficientField(client(), p.left, QString::fromUtf8(p.label));
 }
 
 void Tvish_Form::setupButtons() {
@@ -153,10 +126,10 @@ void Tvish_Form::Button1Click() {
 
     // Each field is rewritten before the next is read, so a failing field leaves the earlier
     // ones in their normal form.
-    const Number a0 = readField(LabeledEdit0);
-    const Number a1 = readField(LabeledEdit1);
-    const Number a2 = readField(LabeledEdit2);
-    const Number a3 = readField(LabeledEdit3);
+    const Number a0 = calc::readCoefficient(LabeledEdit0);
+    const Number a1 = calc::readCoefficient(LabeledEdit1);
+    const Number a2 = calc::readCoefficient(LabeledEdit2);
+    const Number a3 = calc::readCoefficient(LabeledEdit3);
 
     Number A = 0;
     Number B = 0;
