@@ -1,0 +1,4 @@
+#pragma once
+
+// Upward: the core reaches the shell.
+#include "shell/menus.h"
