@@ -3,11 +3,7 @@
 #include "settings/store/settings.h"
 
 TrabsForm::TrabsForm(QWidget *owner)
-    : Tekran_Form(owner) {
-    setLeft(192);
-    setTop(114);
-    setOuterSize(870, 319);
-    setCaption(QStringLiteral("rabsForm"));
+    : Tekran_Form(owner, QRect(192, 114, 870, 319), QStringLiteral("rabsForm")) {
 
     Label1 = new platform::Label(client());
     Label1->setFontSpec(-16, Qt::red);

@@ -14,3 +14,11 @@ Tekran_Form::Tekran_Form(QWidget *owner)
     setColor(QApplication::palette().color(QPalette::Button));
     setFontSpec(-11);
 }
+
+Tekran_Form::Tekran_Form(QWidget *owner, const QRect &outer, const QString &caption)
+    : Tekran_Form(owner) {
+    setLeft(outer.left());
+    setTop(outer.top());
+    setOuterSize(outer.width(), outer.height());
+    setCaption(caption);
+}

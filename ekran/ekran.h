@@ -9,4 +9,6 @@ class Tekran_Form : public platform::Form {
     Q_OBJECT
 public:
     explicit Tekran_Form(QWidget *owner = nullptr);
+    // A derived window's own place and outer size (frame included) and caption, over the base's.
+    Tekran_Form(QWidget *owner, const QRect &outer, const QString &caption);
 };

@@ -10,11 +10,7 @@ bool IndexToFlag(int index) {
 }
 
 TNactForm::TNactForm(QWidget *owner)
-    : Tekran_Form(owner) {
-    setLeft(192);
-    setTop(114);
-    setOuterSize(166, 474);
-    setCaption(QStringLiteral("Настройка печати"));
+    : Tekran_Form(owner, QRect(192, 114, 166, 474), QStringLiteral("Настройка печати")) {
 
     RadioGroup1 = new platform::RadioGroup(client());
     RadioGroup1->setBounds(16, 16, 129, 105);

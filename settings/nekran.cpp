@@ -6,11 +6,7 @@
 TNekranForm *NekranForm = nullptr;
 
 TNekranForm::TNekranForm(QWidget *owner)
-    : Tekran_Form(owner) {
-    setLeft(192);
-    setTop(114);
-    setOuterSize(166, 313);
-    setCaption(QStringLiteral("Настройка экрана"));
+    : Tekran_Form(owner, QRect(192, 114, 166, 313), QStringLiteral("Настройка экрана")) {
 
     RadioGroup2 = new platform::RadioGroup(client());
     RadioGroup2->setBounds(16, 8, 129, 209);

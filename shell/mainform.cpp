@@ -23,11 +23,7 @@ void holdSplash() {
 } // namespace shell
 
 TmainForm::TmainForm(QWidget *owner)
-    : Tekran_Form(owner) {
-    setLeft(457);
-    setTop(264);
-    setOuterSize(123, 36);
-    setCaption(QStringLiteral("mainForm"));
+    : Tekran_Form(owner, QRect(457, 264, 123, 36), QStringLiteral("mainForm")) {
     onCreate = [this] { FormCreate(); };
     onActivate = [this] { FormActivate(); };
 }

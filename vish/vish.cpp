@@ -38,11 +38,7 @@ const char *const kMemoLines[] = {
 } // namespace
 
 Tvish_Form::Tvish_Form(QWidget *owner)
-    : Tekran_Form(owner) {
-    setLeft(192);
-    setTop(114);
-    setOuterSize(606, 401);
-    setCaption(QStringLiteral("Критерий Вышнеградского"));
+    : Tekran_Form(owner, QRect(192, 114, 606, 401), QStringLiteral("Критерий Вышнеградского")) {
     setFontSpec(-11);
     setupLabels();
     setupFields();
