@@ -1,8 +1,8 @@
 #pragma once
 
 // The toolkit's window. Every window draws its own classic frame and caption with the fixed metrics
-// of frame.h, whatever the desktop's window manager would draw: window positions, outer sizes and the
-// outline tables of shaped windows (which are given in window coordinates, frame included) then
+// of frame.h, whatever the desktop's window manager would draw: window positions, outer sizes and
+// the outline tables of shaped windows (which are given in window coordinates, frame included) then
 // hold to the pixel on every desktop. Controls live in client(), at client coordinates.
 // The frame is drawn and dragged in frame.cpp, modal showing and closing live in modalloop.cpp, and
 // the client area that hosts the canvas in canvashost.*.
