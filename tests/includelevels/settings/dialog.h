@@ -1,5 +1,5 @@
 #pragma once
 
 #include "dialog2.h"
-#include "settings/store/settings.h"
 #include "platform/form.h"
+#include "settings/store/settings.h"
