@@ -111,10 +111,13 @@ done
 git clone -q --no-checkout "$top" "$root/root/zelmar"
 git -C "$root/root/zelmar" checkout -q "$(git -C "$top" rev-parse HEAD)"
 
-inside() { # script: runs in the root's clone with a plain login environment
+# Runs a script in the root's clone with a plain login environment. In the background and waited
+# for, so that a signal to this script reaches its trap at once, not when the step ends.
+inside() { # script
     chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        /bin/bash -euo pipefail -c "cd /root/zelmar && $1" </dev/null
+        /bin/bash -euo pipefail -c "cd /root/zelmar && $1" </dev/null &
+    wait $!
 }
 
 say "the README's test command: $test_cmd"
