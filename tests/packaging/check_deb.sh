@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# check_deb.sh CPACK BUILD_DIR VERSION REGISTRY_DIR
+# check_deb.sh CPACK BUILD_DIR VERSION REGISTRY_DIR HAVE_LAB HAVE_CLI
 # Builds the .deb from the built tree, under a umask that would leave folders private, and reads
 # it back: its control fields, Depends joining the fonts to what dpkg-shlibdeps derived, every
-# entry owned by root with folders rwxr-xr-x, the programs, and the empty settings folder.
+# entry owned by root with folders rwxr-xr-x, the programs with their manual pages, the copyright
+# file and changelog, and the empty settings folder. zelmar-lab and zelmar-cli are expected exactly
+# when the build has them (HAVE_LAB, HAVE_CLI: 1/0).
 set -u
-cpack=$1 build=$2 version=$3 registry=$4
+cpack=$1 build=$2 version=$3 registry=$4 haveLab=$5 haveCli=$6
+programs=(zelmar starcalc)
+[ "$haveLab" = 1 ] && programs+=(zelmar-lab)
+[ "$haveCli" = 1 ] && programs+=(zelmar-cli)
 
 for tool in dpkg-deb dpkg-shlibdeps; do
     if ! command -v $tool >/dev/null; then
@@ -12,7 +17,8 @@ for tool in dpkg-deb dpkg-shlibdeps; do
         exit 77
     fi
 done
-for f in "$build/bin/zelmar" "$build/bin/starcalc"; do
+for p in "${programs[@]}"; do
+    f=$build/bin/$p
     if [ ! -x "$f" ]; then
         echo "SKIP: $f is not built"
         exit 77
@@ -57,9 +63,19 @@ dpkg-deb -c "$deb" >"$work/contents"
 awk '$2 != "root/root" { print "FAIL: not owned by root: " $6 }' "$work/contents" | grep . && failed=1
 awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print "FAIL: folder " $6 " is " $1 }' "$work/contents" | grep . && failed=1
 has() { awk -v m="$1" -v p="$2" '$1 == m && $6 == p { found = 1 } END { exit !found }' "$work/contents"; }
-has -rwxr-xr-x ./usr/bin/zelmar || fail "no executable ./usr/bin/zelmar"
-has -rwxr-xr-x ./usr/bin/starcalc || fail "no executable ./usr/bin/starcalc"
-has -rw-r--r-- ./usr/share/applications/zelmar.desktop || fail "no zelmar.desktop"
+for p in "${programs[@]}"; do
+    has -rwxr-xr-x "./usr/bin/$p" || fail "no executable ./usr/bin/$p"
+    has -rw-r--r-- "./usr/share/man/man1/$p.1.gz" || fail "no manual page of $p"
+done
+for app in zelmar starcalc zelmar-lab; do
+    [ $app != zelmar-lab ] || [ "$haveLab" = 1 ] || continue
+    has -rw-r--r-- "./usr/share/applications/$app.desktop" || fail "no $app.desktop"
+    has -rw-r--r-- "./usr/share/icons/hicolor/256x256/apps/$app.png" || fail "no 256x256 icon of $app"
+done
+[ "$haveCli" = 1 ] || ! grep -q 'zelmar-cli' "$work/contents" || fail "zelmar-cli is not built, yet packed"
+[ "$haveLab" = 1 ] || ! grep -q 'zelmar-lab' "$work/contents" || fail "zelmar-lab is not built, yet packed"
+has -rw-r--r-- ./usr/share/doc/zelmar/copyright || fail "no copyright file"
+has -rw-r--r-- ./usr/share/doc/zelmar/changelog.gz || fail "no changelog"
 has drwxr-xr-x ".$registry/" || fail "no settings folder .$registry/"
 awk -v d=".$registry/" 'index($6, d) == 1 && $6 != d { print "FAIL: the settings folder holds " $6 }' \
     "$work/contents" | grep . && failed=1

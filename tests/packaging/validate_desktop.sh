@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# validate_desktop.sh FILE...: every desktop entry passes desktop-file-validate with no error and
-# no warning (its hints, such as two main categories, are allowed), and carries the Russian name
-# and comment beside the English ones.
+# validate_desktop.sh FILE...: every desktop entry passes desktop-file-validate with no error, no
+# warning and no hint (two main categories would list a program twice in a menu), files it under
+# Education, and carries the Russian name and comment beside the English ones.
 set -u
 
 if ! command -v desktop-file-validate >/dev/null; then
@@ -11,13 +11,18 @@ fi
 
 failed=0
 for f in "$@"; do
+    [ -n "$f" ] || continue # an entry of a program this build lacks
     out=$(desktop-file-validate "$f" 2>&1)
     rc=$?
     [ -z "$out" ] || echo "$out"
-    if [ $rc -ne 0 ] || grep -Eq ': (error|warning): ' <<<"$out"; then
+    if [ $rc -ne 0 ] || [ -n "$out" ]; then
         echo "FAIL: $f does not validate"
         failed=1
     fi
+    grep -Eq '^Categories=Education;' "$f" || {
+        echo "FAIL: $f is not filed under Education first"
+        failed=1
+    }
     for key in Name 'Name\[ru\]' Comment 'Comment\[ru\]'; do
         if ! grep -Eq "^$key=.+" "$f"; then
             echo "FAIL: $f has no ${key//\\/} entry"
