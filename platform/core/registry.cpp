@@ -25,28 +25,34 @@ const char *hiveName(Hive) {
     return "HKEY_LOCAL_MACHINE";
 }
 
+std::chrono::milliseconds g_lockWait{3000};
+
 // One change: under the exclusive lock, re-read the file (a change of another process since we
 // last looked is kept), apply the change and replace the file. False when the file cannot be
-// written; a file that does not parse is an error and stays as it is.
+// written; a file that does not parse is an error and stays as it is. A store that is a link
+// stays one: its target is what is read and replaced.
 template <typename Change> bool modifyHive(const std::string &file, Change change) {
-    if (!mayWrite(file) || !makeDirs(parentDir(file)))
+    if (!mayWrite(writeTarget(file)))
         return false;
-    const WriteLock lock(file);
+    const std::string target = checkedWriteTarget(file);
+    if (!mayWrite(target) || !makeDirs(parentDir(target)))
+        return false;
+    const WriteLock lock(target, g_lockWait);
     if (!lock.held())
         return false;
     std::string old;
     struct stat st {};
-    const FileState state = readFile(file, old, &st);
+    const FileState state = readFile(target, old, &st);
     if (state == FileState::Refused)
         return false;
     HiveData data = state == FileState::Absent ? HiveData{} : registryfile::readHive(file, old);
     if (!change(data))
         return false;
-    removeStaleTemporaries(file);
+    removeStaleTemporaries(target);
     const std::string bytes = registryfile::writeHive(data);
     if (state == FileState::Present && bytes == old)
         return true;
-    return replaceFile(file, bytes, state == FileState::Present ? &st : nullptr);
+    return replaceFile(target, bytes, state == FileState::Present ? &st : nullptr);
 }
 
 std::vector<std::string> splitPath(std::string_view path) {
@@ -78,6 +84,10 @@ void setHiveFile(Hive, const std::string &path) {
 
 std::string hiveFile(Hive) {
     return g_hiveFile ? *g_hiveFile : std::string(ZELMAR_REGISTRY_FILE);
+}
+
+void setRegistryLockWait(std::chrono::milliseconds wait) {
+    g_lockWait = wait;
 }
 
 void setRegistryWatcher(RegistryWatcher watcher) {
@@ -166,7 +176,7 @@ struct Registry::Impl {
                             return true;
                         });
         if (!ok)
-            throw RegistryError("Failed to set data for '" + name + "'");
+            throw RegistryError(file() + ": Failed to set data for '" + name + "'");
         if (g_watcher)
             g_watcher(hive, join(current), name);
     }
@@ -190,7 +200,7 @@ Hive Registry::rootKey() const {
 
 bool Registry::openKey(const std::string &path, bool canCreate) {
     const std::string f = d->file();
-    if (d->access == RegistryAccess::ReadWrite ? !mayWrite(f) : !mayRead(f))
+    if (d->access == RegistryAccess::ReadWrite ? !mayWrite(writeTarget(f)) : !mayRead(f))
         return false;
     const auto parts = d->resolve(path);
     auto data = d->load();
@@ -220,7 +230,7 @@ bool Registry::valueExists(const std::string &name) {
 
 void Registry::createKey(const std::string &path) {
     if (!d->createKeys(d->resolve(path)))
-        throw RegistryError("Failed to create key " + path);
+        throw RegistryError(d->file() + ": Failed to create key " + path);
 }
 
 std::string Registry::readString(const std::string &name) {
@@ -229,7 +239,7 @@ std::string Registry::readString(const std::string &name) {
         return {};
     if (v->type != static_cast<std::uint32_t>(ValueType::String) &&
         v->type != static_cast<std::uint32_t>(ValueType::ExpandString))
-        throw RegistryError("Invalid data type for '" + name + "'");
+        throw RegistryError(d->file() + ": Invalid data type for '" + name + "'");
     std::size_t units = v->data.size() / 2;
     for (std::size_t i = 0; i < units; ++i) {
         if (v->data[2 * i] == 0 && v->data[2 * i + 1] == 0) {
@@ -243,9 +253,9 @@ std::string Registry::readString(const std::string &name) {
 std::int32_t Registry::readInteger(const std::string &name) {
     const auto v = d->findValue(name);
     if (!v || v->data.size() > 4)
-        throw RegistryError("Failed to get data for '" + name + "'");
+        throw RegistryError(d->file() + ": Failed to get data for '" + name + "'");
     if (v->type != static_cast<std::uint32_t>(ValueType::DWord))
-        throw RegistryError("Invalid data type for '" + name + "'");
+        throw RegistryError(d->file() + ": Invalid data type for '" + name + "'");
     std::uint32_t u = 0;
     for (std::size_t i = v->data.size(); i-- > 0;)
         u = (u << 8) | v->data[i];

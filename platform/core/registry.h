@@ -1,15 +1,17 @@
 #pragma once
 
 // A registry in the manner of the system registry of the desktop the program was first made for:
-// hives of keys, each key holding named, typed values. Linux has none, so each hive is one file in
+// hives of keys, each key holding named, typed values. Linux has none, so the hive is one file in
 // the text format of registry export files ("Windows Registry Editor Version 5.00", [key] sections,
 // typed values), written as UTF-16LE with a byte-order mark and CRLF line ends and read in that
-// form or in UTF-8. Every change re-reads the file under an exclusive lock and replaces it
-// atomically. Access follows the file's rights: reading needs read rights, writing needs write
-// rights.
+// form or in UTF-8. Reads take no lock; every change re-reads the file under the writers'
+// exclusive lock and replaces it atomically (a store that is a symbolic link stays one, and its
+// target is replaced). Access follows the file's rights: reading needs read rights, writing needs
+// write rights. Every error message starts with the name of the file it is about.
 
 #include "platform/core/error.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +23,14 @@ namespace platform {
 class RegistryError : public Error {
 public:
     using Error::Error;
+};
+
+// The store may be read but is not written now: another program holds the writers' lock past the
+// bound, or what a write would go through (the lock file, a link, the folder) could have been
+// placed by another user.
+class RegistryWriteRefused : public RegistryError {
+public:
+    using RegistryError::RegistryError;
 };
 
 // The one hive the program uses; sections of other hives in its file are kept as they are.
@@ -42,6 +52,10 @@ enum class ValueType : std::uint32_t {
 // An empty path restores the default.
 void setHiveFile(Hive hive, const std::string &path);
 std::string hiveFile(Hive hive);
+
+// How long a write waits for another writer's lock before it fails with "<file>: the settings
+// are in use by another program"; 3 seconds unless tests set another bound.
+void setRegistryLockWait(std::chrono::milliseconds wait);
 
 // Tests follow the changes made to the store in the order they are made: after each value is
 // written and in the file, the watcher gets the hive, the key path below it and the value name.
@@ -67,25 +81,26 @@ public:
     // rights on its folder (the file is replaced), or on the nearest existing folder on its way
     // while it does not exist. With canCreate, missing keys on the way are created (needs write
     // access); so are the file and its folders. A file that does not parse is a RegistryError
-    // "<file>:<line>: ..." from every operation, and is never overwritten.
+    // "<file>:<line>: ..." from every operation, and is never overwritten. Any creation or write
+    // can also fail with a RegistryWriteRefused.
     bool openKey(const std::string &path, bool canCreate);
     void closeKey();
 
     bool keyExists(const std::string &path);
     bool valueExists(const std::string &name);
-    // Throws "Failed to create key %s" when the key cannot be created.
+    // Throws "<file>: Failed to create key %s" when the key cannot be created.
     void createKey(const std::string &path);
 
     // An absent text reads as empty; a value that is neither text nor expandable text:
-    // "Invalid data type for '%s'".
+    // "<file>: Invalid data type for '%s'".
     std::string readString(const std::string &name);
-    // Absent or longer than 4 bytes: "Failed to get data for '%s'"; up to 4 bytes but not an
-    // integer: "Invalid data type for '%s'".
+    // Absent or longer than 4 bytes: "<file>: Failed to get data for '%s'"; up to 4 bytes but not
+    // an integer: "<file>: Invalid data type for '%s'".
     std::int32_t readInteger(const std::string &name);
     // Read as an integer: set when non-zero.
     bool readBool(const std::string &name);
 
-    // A refused or failed write: "Failed to set data for '%s'".
+    // A refused or failed write: "<file>: Failed to set data for '%s'".
     void writeString(const std::string &name, const std::string &value);
     void writeInteger(const std::string &name, std::int32_t value);
     void writeBool(const std::string &name, bool value);

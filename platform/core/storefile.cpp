@@ -1,7 +1,10 @@
 #include "platform/core/storefile.h"
 
+#include "platform/core/registry.h"
+
 #include <cerrno>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -87,7 +90,69 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
+// Where a link leads: its text, read against the link's folder when it is relative.
+std::string linkTarget(const std::string &link) {
+    std::string text(4096, '\0');
+    const ssize_t n = ::readlink(link.c_str(), text.data(), text.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= text.size())
+        return {};
+    text.resize(static_cast<std::size_t>(n));
+    if (text.front() == '/')
+        return text;
+    return parentDir(link) + "/" + text;
+}
+
+// The folder, or the nearest one on its way that exists, may be written by any user and so
+// anything in it replaced by anyone: world-writable without the sticky bit.
+bool openToAll(const std::string &dir) {
+    std::string at = dir;
+    struct stat st {};
+    while (::stat(at.c_str(), &st) != 0) {
+        if (errno != ENOENT || at == "/" || at == ".")
+            return false;
+        at = parentDir(at);
+    }
+    return (st.st_mode & S_IWOTH) != 0 && (st.st_mode & S_ISVTX) == 0;
+}
+
+constexpr int kMaxLinks = 40; // as the kernel follows them
+
+[[noreturn]] void refuse(const std::string &message) {
+    throw RegistryWriteRefused(message);
+}
+
 } // namespace
+
+std::string writeTarget(const std::string &file) {
+    std::string at = file;
+    struct stat st {};
+    for (int i = 0; i < kMaxLinks && ::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++i) {
+        std::string next = linkTarget(at);
+        if (next.empty())
+            break;
+        at = std::move(next);
+    }
+    return at;
+}
+
+std::string checkedWriteTarget(const std::string &file) {
+    std::string at = file;
+    for (int links = 0;; ++links) {
+        const std::string dir = parentDir(at);
+        if (openToAll(dir))
+            refuse(dir + ": any user may write this folder, so the settings are not written there");
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        if (st.st_uid != ::geteuid() && st.st_uid != 0)
+            refuse(at + ": a symbolic link of another user, so the settings are not written "
+                        "through it");
+        std::string next = links < kMaxLinks ? linkTarget(at) : std::string();
+        if (next.empty())
+            refuse(at + ": a symbolic link that leads nowhere, so the settings are not written");
+        at = std::move(next);
+    }
+}
 
 std::string parentDir(const std::string &path) {
     const std::size_t cut = path.rfind('/');
@@ -196,21 +261,43 @@ bool replaceFile(const std::string &file, const std::string &bytes, const struct
     return true;
 }
 
-WriteLock::WriteLock(const std::string &file) {
-    const std::string lockName = file + ".lock";
-    // A lock file another user created may be read-only for us; flock needs no write rights.
-    int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        fd = ::open(lockName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+WriteLock::WriteLock(const std::string &file, std::chrono::milliseconds wait) {
+    const std::string name = file + ".lock";
+    const std::string refused =
+        name + ": the lock file is not a private file of this user, so the settings are not "
+               "written";
+    // No link is followed, so a planted one makes nothing where it points; O_NONBLOCK keeps a
+    // planted FIFO from stalling the open.
+    Fd fd(::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        if (errno == ELOOP || errno == EACCES || errno == EPERM || errno == EISDIR ||
+            errno == ENXIO)
+            refuse(refused);
         return;
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            ::close(fd);
-            return;
-        }
     }
-    m_fd = fd;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)
+        refuse(refused);
+    // A lock file left readable by others, as earlier versions made it, would let them take it.
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0)
+        refuse(refused);
+
+    // flock works on any descriptor, so a program that holds it could hold every writer for as
+    // long as it likes; past the bound the write fails instead.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return;
+        if (std::chrono::steady_clock::now() >= deadline)
+            refuse(file + ": the settings are in use by another program");
+        // Short steps, so that a waiter gets its turn between the writes of a busy writer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_fd = fd.release();
 }
 
 WriteLock::~WriteLock() {

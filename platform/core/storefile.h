@@ -2,8 +2,14 @@
 
 // The store file on disk: its rights, the writers' lock, and the replacement of its contents by a
 // temporary file that takes its place in one rename, so that a writer killed at any moment leaves
-// the old file or the new one.
+// the old file or the new one. Readers take no lock: they see the old file or the new one whole.
+//
+// The store may be machine-wide and shared with users who must not change it, so the writers'
+// side trusts nothing another user could have placed: the lock file is private to the writing
+// user, links are followed only when they are the writer's own or root's, and a folder that any
+// user may write is not written in.
 
+#include <chrono>
 #include <string>
 
 #include <sys/stat.h>
@@ -11,6 +17,13 @@
 namespace platform::storefile {
 
 std::string parentDir(const std::string &path);
+
+// The file that writes go to: the store itself, or where it leads when it is a symbolic link.
+std::string writeTarget(const std::string &file);
+// The same for a write about to be made: a RegistryWriteRefused when a link on the way belongs
+// to another user than the writer or root, or when the store's folder, or its target's, may be
+// written by any user (world-writable and not sticky).
+std::string checkedWriteTarget(const std::string &file);
 
 // Reading needs read rights on the file; an absent file reads as an empty hive.
 bool mayRead(const std::string &file);
@@ -25,10 +38,13 @@ enum class FileState { Present, Absent, Refused };
 // The file's bytes, and its status when st is given.
 FileState readFile(const std::string &file, std::string &bytes, struct stat *st = nullptr);
 
-// The writers' exclusive lock on the file, held for the lock object's life.
+// The writers' exclusive lock on the file, held for the lock object's life: an flock on the file's
+// name with ".lock" appended, created 0600 and used only when it is a regular file of the
+// effective user. A RegistryWriteRefused when it is anything else, or when another program holds
+// it for longer than `wait`; held() is false when it cannot be opened for another reason.
 class WriteLock {
 public:
-    explicit WriteLock(const std::string &file);
+    WriteLock(const std::string &file, std::chrono::milliseconds wait);
     ~WriteLock();
     WriteLock(const WriteLock &) = delete;
     WriteLock &operator=(const WriteLock &) = delete;

@@ -1,6 +1,7 @@
 #include "settings/store/settings.h"
 
 #include "platform/core/error.h"
+#include "platform/core/registry.h"
 #include "platform/core/wipe.h"
 #include "settings/store/treestr.h"
 
@@ -18,6 +19,30 @@ const Treestr_integer EntryKindSetting("\\SOFTWARE\\ZELMAR_S\\", "INF", "nolekra
 bool g_printFlag = false;
 std::string g_password; // the stored form
 std::int32_t g_entryKind = 0;
+
+// Set by this run (through a set operation, or the password's conversion at load), so written
+// back at the end; a value the run left alone is not, or an older copy of the program would undo
+// a newer copy's change when it ends.
+bool g_passwordSet = false;
+bool g_entryKindSet = false;
+
+// Seeding needs the writers' lock. When another program holds it past the bound, or the store
+// may not be written safely, the start goes on with what it can read, and waits only once.
+bool g_seedingRefused = false;
+
+template <typename Setting, typename Seed, typename Value>
+void seedThenRead(const Setting &setting, Seed seed, Value &held) {
+    if (!g_seedingRefused) {
+        try {
+            seed();
+        } catch (const platform::RegistryWriteRefused &) {
+            g_seedingRefused = true;
+        }
+    }
+    // An unseeded value that is absent keeps the held default instead of failing to read.
+    if (!g_seedingRefused || setting.ValueExists())
+        setting.ReadValue(held);
+}
 
 void initSodium() {
     static const bool ready = sodium_init() >= 0;
@@ -46,8 +71,8 @@ std::string storedForm(const std::string &password) {
 } // namespace
 
 void LoadPrintFlag() {
-    PrintFlagSetting.SeedValue(false);
-    PrintFlagSetting.ReadValue(g_printFlag);
+    seedThenRead(
+        PrintFlagSetting, [] { PrintFlagSetting.SeedValue(false); }, g_printFlag);
 }
 
 bool GetPrintFlag() {
@@ -61,14 +86,21 @@ void SetPrintFlag(bool on) {
 
 void LoadPassword() {
     // Hashing takes a noticeable moment, so the initial password is hashed only when it is seeded.
-    PasswordSetting.SeedValue([] { return storedForm(ZELMAR_INITIAL_PASSWORD); });
-    PasswordSetting.ReadValue(g_password);
+    seedThenRead(
+        PasswordSetting,
+        [] { PasswordSetting.SeedValue([] { return storedForm(ZELMAR_INITIAL_PASSWORD); }); },
+        g_password);
     if (!g_password.empty() && !isStoredForm(g_password)) {
         std::string plain = g_password;
         platform::wipe(g_password);
         g_password = storedForm(plain);
         platform::wipe(plain);
-        StorePassword();
+        g_passwordSet = true;
+        try {
+            StorePassword();
+        } catch (const platform::RegistryWriteRefused &) {
+            // Held in its hash form for the run, and written at its end.
+        }
     }
 }
 
@@ -78,6 +110,7 @@ std::string GetPassword() {
 
 void SetPassword(const std::string &password) {
     g_password = storedForm(password);
+    g_passwordSet = true;
     StorePassword();
 }
 
@@ -86,8 +119,8 @@ void StorePassword() {
 }
 
 void LoadEntryKind() {
-    EntryKindSetting.SeedValue(0);
-    EntryKindSetting.ReadValue(g_entryKind);
+    seedThenRead(
+        EntryKindSetting, [] { EntryKindSetting.SeedValue(0); }, g_entryKind);
 }
 
 std::uint16_t GetEntryKind() {
@@ -96,6 +129,7 @@ std::uint16_t GetEntryKind() {
 
 void SetEntryKind(std::uint16_t kind) {
     g_entryKind = kind;
+    g_entryKindSet = true;
     StoreEntryKind();
 }
 
@@ -116,20 +150,26 @@ bool CheckPassword(const std::string &typed, const std::string &stored) {
 }
 
 void LoadSettings() {
+    g_seedingRefused = false;
     LoadPrintFlag();
     LoadPassword();
     LoadEntryKind();
 }
 
 void StoreSettingsAtExit() {
-    StoreEntryKind();
-    StorePassword();
+    if (g_entryKindSet)
+        StoreEntryKind();
+    if (g_passwordSet)
+        StorePassword();
 }
 
 void resetSettingsForTests() {
     g_printFlag = false;
     platform::wipe(g_password);
     g_entryKind = 0;
+    g_passwordSet = false;
+    g_entryKindSet = false;
+    g_seedingRefused = false;
 }
 
 } // namespace settings

@@ -47,6 +47,11 @@ bool Treestr_::openForRead(Registry &registry) const {
     return registry.openKey(FullPath, false);
 }
 
+bool Treestr_::ValueExists() const {
+    SettingsAccess access(RegistryAccess::Read);
+    return openForRead(access.registry()) && access.registry().valueExists(ValueName);
+}
+
 void Treestr_string::ReadValue(std::string &value) const {
     SettingsAccess access(RegistryAccess::Read);
     if (openForRead(access.registry()))

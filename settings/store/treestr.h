@@ -23,6 +23,9 @@ public:
     std::string FullPath;  // RootPath followed by SubKey
     std::string ValueName; // this setting's value
 
+    // Whether FullPath may be read and holds the value, of any type.
+    bool ValueExists() const;
+
 protected:
     // Opens FullPath for writing, creating the keys on the way (the first three steps of a write):
     // false when the keys cannot be opened, which is not an error.

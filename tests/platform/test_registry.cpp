@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,23 +125,24 @@ TEST_F(RegistryFile, typed_values_read_or_fail_with_the_registry_messages) {
     struct Row {
         const char *name;
         bool asInteger;
-        const char *expected; // value, or the message
+        const char *expected; // value, or the message after the file's name
+        bool fails;
     };
     const Row rows[] = {
-        {"num", true, "10"},
-        {"neg", true, "-1"},
-        {"short", true, "261"}, // fewer than 4 bytes widen with zeros
-        {"qword", true, "Failed to get data for 'qword'"},
-        {"long", true, "Failed to get data for 'long'"}, // 10 bytes with its zero
-        {"missing", true, "Failed to get data for 'missing'"},
-        {"one", true, "Invalid data type for 'one'"}, // "x" and its zero: 4 bytes
-        {"bin", true, "Invalid data type for 'bin'"},
-        {"text", false, "say \"hi\" \\ bye"},
-        {"", false, "default"},
-        {"expand", false, "%Pс"},
-        {"missing", false, ""},
-        {"num", false, "Invalid data type for 'num'"},
-        {"qword", false, "Invalid data type for 'qword'"},
+        {"num", true, "10", false},
+        {"neg", true, "-1", false},
+        {"short", true, "261", false}, // fewer than 4 bytes widen with zeros
+        {"qword", true, "Failed to get data for 'qword'", true},
+        {"long", true, "Failed to get data for 'long'", true}, // 10 bytes with its zero
+        {"missing", true, "Failed to get data for 'missing'", true},
+        {"one", true, "Invalid data type for 'one'", true}, // "x" and its zero: 4 bytes
+        {"bin", true, "Invalid data type for 'bin'", true},
+        {"text", false, "say \"hi\" \\ bye", false},
+        {"", false, "default", false},
+        {"expand", false, "%Pс", false},
+        {"missing", false, "", false},
+        {"num", false, "Invalid data type for 'num'", true},
+        {"qword", false, "Invalid data type for 'qword'", true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.name) + (row.asInteger ? " as integer" : " as text"));
@@ -148,7 +153,7 @@ TEST_F(RegistryFile, typed_values_read_or_fail_with_the_registry_messages) {
         } catch (const RegistryError &e) {
             got = e.what();
         }
-        EXPECT_EQ(got, row.expected);
+        EXPECT_EQ(got, row.fails ? m_file + ": " + row.expected : std::string(row.expected));
     }
     EXPECT_TRUE(r->readBool("num"));
     EXPECT_TRUE(r->valueExists("NUM"));
@@ -159,16 +164,19 @@ TEST_F(RegistryFile, refused_writes_and_creations_fail_with_the_registry_message
     writeText(kTypedValues);
     auto reader = open("\\SOFTWARE\\T", RegistryAccess::Read);
     ASSERT_TRUE(reader);
+    const std::string in = m_file + ": ";
     EXPECT_EQ(errorOf([&] { reader->writeString("text", "new"); }),
-              "Failed to set data for 'text'");
-    EXPECT_EQ(errorOf([&] { reader->writeInteger("num", 1); }), "Failed to set data for 'num'");
-    EXPECT_EQ(errorOf([&] { reader->createKey("INF"); }), "Failed to create key INF");
+              in + "Failed to set data for 'text'");
+    EXPECT_EQ(errorOf([&] { reader->writeInteger("num", 1); }),
+              in + "Failed to set data for 'num'");
+    EXPECT_EQ(errorOf([&] { reader->createKey("INF"); }), in + "Failed to create key INF");
 
     auto writer = open("\\SOFTWARE\\T");
     ASSERT_TRUE(writer);
     chmod(m_file.c_str(), 0444);
-    EXPECT_EQ(errorOf([&] { writer->writeBool("flag", true); }), "Failed to set data for 'flag'");
-    EXPECT_EQ(errorOf([&] { writer->createKey("A\\B"); }), "Failed to create key A\\B");
+    EXPECT_EQ(errorOf([&] { writer->writeBool("flag", true); }),
+              in + "Failed to set data for 'flag'");
+    EXPECT_EQ(errorOf([&] { writer->createKey("A\\B"); }), in + "Failed to create key A\\B");
     EXPECT_FALSE(open("\\SOFTWARE\\T", RegistryAccess::Read)->valueExists("flag"));
 }
 
@@ -490,6 +498,262 @@ TEST_F(RegistryFile, two_processes_writing_at_once_keep_both_changes) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->readInteger("a"), 150);
     EXPECT_EQ(r->readInteger("b"), 150);
+}
+
+} // namespace
+
+namespace {
+
+// A process of the test's own that holds the writers' lock until it is killed, as any program
+// that opens the lock file could; runs as `uid` unless that is -1.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string &lockFile, uid_t uid = static_cast<uid_t>(-1)) {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            if (uid != static_cast<uid_t>(-1) && (setgid(uid) != 0 || setuid(uid) != 0))
+                _exit(3);
+            const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+            const char got = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &got, 1);
+            if (got == 'y')
+                sleep(60); // a write that waits for it without bound ends after this
+            _exit(0);
+        }
+        close(ready[1]);
+        char got = 'n';
+        m_held = read(ready[0], &got, 1) == 1 && got == 'y';
+        close(ready[0]);
+    }
+    ~LockHolder() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_held = false;
+};
+
+mode_t modeOf(const std::string &path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+std::string refusedOf(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const platform::RegistryWriteRefused &e) {
+        return e.what();
+    } catch (const RegistryError &e) {
+        return std::string("(another error) ") + e.what();
+    }
+    return "(no error)";
+}
+
+class RegistryLock : public RegistryFile {
+protected:
+    void SetUp() override {
+        RegistryFile::SetUp();
+        platform::setRegistryLockWait(std::chrono::milliseconds(200));
+    }
+    void TearDown() override {
+        platform::setRegistryLockWait(std::chrono::milliseconds(3000));
+        RegistryFile::TearDown();
+    }
+
+    std::string lockFile() const { return m_file + ".lock"; }
+};
+
+TEST_F(RegistryLock, a_writer_waits_for_another_holder_of_the_lock_only_up_to_the_bound) {
+    // A lock file an earlier version left readable by everyone is made private.
+    writeBytes(lockFile(), "");
+    chmod(lockFile().c_str(), 0644);
+    open("\\K", RegistryAccess::ReadWrite, true)->writeInteger("v", 1);
+    EXPECT_EQ(modeOf(lockFile()) & 0777, 0600u);
+
+    {
+        const LockHolder holder(lockFile());
+        ASSERT_TRUE(holder.held());
+        auto w = open("\\K");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(refusedOf([&] { w->writeInteger("v", 2); }),
+                  m_file + ": the settings are in use by another program");
+        EXPECT_EQ(refusedOf([&] { w->createKey("L"); }),
+                  m_file + ": the settings are in use by another program");
+        // Readers take no lock.
+        EXPECT_EQ(open("\\K", RegistryAccess::Read)->readInteger("v"), 1);
+        EXPECT_FALSE(w->keyExists("L"));
+    }
+    open("\\K")->writeInteger("v", 3);
+    EXPECT_EQ(open("\\K", RegistryAccess::Read)->readInteger("v"), 3);
+}
+
+TEST_F(RegistryLock, another_user_cannot_take_the_writers_lock) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the lock holder as another user";
+    chmod(m_dir.c_str(), 0755); // as the packaged store's folder
+    open("\\K", RegistryAccess::ReadWrite, true)->writeInteger("v", 1);
+    const LockHolder student(lockFile(), 65534);
+    EXPECT_FALSE(student.held());
+    EXPECT_EQ(refusedOf([&] { open("\\K")->writeInteger("v", 2); }), "(no error)");
+    EXPECT_EQ(open("\\K", RegistryAccess::Read)->readInteger("v"), 2);
+}
+
+TEST_F(RegistryLock, anything_but_a_private_lock_file_is_refused_and_left_as_it_is) {
+    const std::string elsewhere = m_dir + "/elsewhere";
+    struct Row {
+        const char *name;
+        std::function<bool()> plant; // false: cannot be planted here
+        std::function<void()> check;
+    };
+    const Row rows[] = {
+        {"a link to where nothing is",
+         [&] { return symlink(elsewhere.c_str(), lockFile().c_str()) == 0; },
+         [&] { EXPECT_FALSE(std::filesystem::exists(elsewhere)); }},
+        {"a link to a file",
+         [&] {
+             writeBytes(elsewhere, "kept");
+             return symlink(elsewhere.c_str(), lockFile().c_str()) == 0;
+         },
+         [&] { EXPECT_EQ(readBytes(elsewhere), "kept"); }},
+        {"a second name of a file",
+         [&] {
+             writeBytes(elsewhere, "kept");
+             return link(elsewhere.c_str(), lockFile().c_str()) == 0;
+         },
+         [&] { EXPECT_EQ(readBytes(elsewhere), "kept"); }},
+        {"a folder", [&] { return mkdir(lockFile().c_str(), 0700) == 0; }, [] {}},
+        {"a pipe", [&] { return mkfifo(lockFile().c_str(), 0600) == 0; }, [] {}},
+        {"a file of another user",
+         [&] {
+             writeBytes(lockFile(), "");
+             return chmod(lockFile().c_str(), 0666) == 0 &&
+                    chown(lockFile().c_str(), 54321, 54321) == 0;
+         },
+         [] {}},
+    };
+    writeText("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n");
+    const std::string before = readBytes(m_file);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(lockFile());
+        std::filesystem::remove_all(elsewhere);
+        if (!row.plant()) {
+            std::cout << "  cannot plant " << row.name << " here; row skipped\n";
+            continue;
+        }
+        auto w = open("\\K");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(refusedOf([&] { w->writeInteger("v", 1); }),
+                  lockFile() +
+                      ": the lock file is not a private file of this user, so the settings are "
+                      "not written");
+        EXPECT_EQ(readBytes(m_file), before);
+        row.check();
+    }
+}
+
+TEST_F(RegistryFile, a_store_that_is_a_link_stays_one_and_its_target_gets_the_values) {
+    struct Row {
+        const char *name;
+        std::string link; // what m_file holds; the target is m_dir/disk/real.reg
+        std::string via;  // a second link on the way, made first
+        bool targetExists;
+    };
+    const Row rows[] = {
+        {"relative link", "disk/real.reg", "", true},
+        {"absolute link", m_dir + "/disk/real.reg", "", true},
+        {"two links", "via.reg", "disk/real.reg", true},
+        {"link to a file not yet made", "disk/real.reg", "", false},
+    };
+    const std::string target = m_dir + "/disk/real.reg";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(m_dir + "/disk");
+        std::filesystem::remove(m_file);
+        std::filesystem::remove(m_dir + "/via.reg");
+        std::filesystem::create_directory(m_dir + "/disk");
+        if (row.targetExists) {
+            writeBytes(target, "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n");
+            chmod(target.c_str(), 0640);
+        }
+        if (!row.via.empty()) {
+            ASSERT_EQ(symlink(row.via.c_str(), (m_dir + "/via.reg").c_str()), 0);
+        }
+        ASSERT_EQ(symlink(row.link.c_str(), m_file.c_str()), 0);
+
+        open("\\K", RegistryAccess::ReadWrite, true)->writeInteger("v", 7);
+        open("\\K")->writeString("s", "лес");
+
+        EXPECT_TRUE(S_ISLNK(modeOf(m_file)));
+        EXPECT_EQ(std::filesystem::read_symlink(m_file).string(), row.link);
+        EXPECT_TRUE(S_ISREG(modeOf(target)));
+        if (row.targetExists) {
+            EXPECT_EQ(modeOf(target) & 0777, 0640u);
+        }
+        EXPECT_NE(decodeUtf16File(readBytes(target)).find("\"v\"=dword:00000007"),
+                  std::string::npos);
+        auto r = open("\\K", RegistryAccess::Read);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->readString("s"), "лес");
+        // The lock and the temporaries live beside the target.
+        EXPECT_TRUE(S_ISREG(modeOf(target + ".lock")));
+        for (const auto &dir : {m_dir, m_dir + "/disk"}) {
+            for (const auto &e : std::filesystem::directory_iterator(dir))
+                EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+        }
+    }
+}
+
+TEST_F(RegistryFile, a_link_of_another_user_is_not_written_through) {
+    const std::string target = m_dir + "/real.reg";
+    writeBytes(target, "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n");
+    ASSERT_EQ(symlink(target.c_str(), m_file.c_str()), 0);
+    if (geteuid() != 0 || lchown(m_file.c_str(), 54321, 54321) != 0)
+        GTEST_SKIP() << "needs root to hand the link to another user";
+    const std::string before = readBytes(target);
+    EXPECT_EQ(open("\\K", RegistryAccess::Read)->valueExists("v"), false);
+    EXPECT_EQ(refusedOf([&] { open("\\K")->writeInteger("v", 1); }),
+              m_file + ": a symbolic link of another user, so the settings are not written "
+                       "through it");
+    EXPECT_EQ(readBytes(target), before);
+}
+
+TEST_F(RegistryFile, a_folder_that_any_user_may_write_is_not_written_in) {
+    struct Row {
+        mode_t mode;
+        bool written;
+    };
+    const Row rows[] = {{0777, false}, {0773, false}, {01777, true}, {0755, true}, {0700, true}};
+    const std::string content = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n"
+                                "\"v\"=dword:00000001\n";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(::testing::Message() << std::oct << row.mode);
+        writeText(content);
+        ASSERT_EQ(chmod(m_dir.c_str(), row.mode), 0);
+        EXPECT_EQ(open("\\K", RegistryAccess::Read)->readInteger("v"), 1);
+        const std::string error = refusedOf([&] { open("\\K")->writeInteger("v", 2); });
+        if (row.written) {
+            EXPECT_EQ(error, "(no error)");
+        } else {
+            EXPECT_EQ(error,
+                      m_dir + ": any user may write this folder, so the settings are not written "
+                              "there");
+            EXPECT_EQ(readBytes(m_file), content);
+        }
+        chmod(m_dir.c_str(), 0700);
+    }
 }
 
 } // namespace

@@ -95,7 +95,7 @@ protected:
 };
 
 // The store takes a lock file beside its file for every change. A lock path that leads nowhere
-// makes a change fail after its key has been opened, as a refused write does, while reads go on.
+// makes a change fail after its key has been opened, while reads go on.
 class RefusedWrites {
 public:
     explicit RefusedWrites(const testsupport::TempRegistry &registry)
@@ -136,6 +136,13 @@ protected:
         });
         PasOFORM->WORK(platform::formClassOf<TNactForm>(), variable);
         return variable;
+    }
+
+    // What a write says while RefusedWrites is in place.
+    std::string refusedMessage() const {
+        return m_registry.path() +
+               ".lock: the lock file is not a private file of this user, so the settings are not "
+               "written";
     }
 
     testsupport::TempRegistry m_registry;

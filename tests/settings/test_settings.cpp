@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::Hive;
@@ -277,11 +283,161 @@ TEST_F(SettingsStore, a_store_that_may_not_be_read_leaves_the_initial_values) {
     chmod(m_dir.c_str(), 0700);
 }
 
-TEST_F(SettingsStore, the_end_of_the_run_writes_the_entry_kind_then_the_password) {
+TEST_F(SettingsStore, the_end_of_the_run_writes_back_what_the_run_set_entry_kind_first) {
+    struct Row {
+        const char *name;
+        std::function<void()> run;
+        std::vector<std::string> written;
+    };
+    const Row rows[] = {
+        {"nothing set", [] {}, {}},
+        {"entry kind set", [] { settings::SetEntryKind(2); }, {"nolekran"}},
+        {"entry kind set to the value it had", [] { settings::SetEntryKind(1); }, {"nolekran"}},
+        {"password set", [] { settings::SetPassword("x"); }, {"PAROL"}},
+        {"both, password first",
+         [] {
+             settings::SetPassword("");
+             settings::SetEntryKind(3);
+         },
+         {"nolekran", "PAROL"}},
+        {"print flag set", [] { settings::SetPrintFlag(true); }, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        settings::resetSettingsForTests();
+        writeStore("\"PECH\"=dword:00000000\n\"PAROL\"=\"\"\n\"nolekran\"=dword:00010001\n");
+        settings::LoadSettings();
+        row.run();
+        const std::string before = readBytes(m_file);
+        m_writes.clear();
+        settings::StoreSettingsAtExit();
+        EXPECT_EQ(m_writes, row.written);
+        if (row.written.empty()) {
+            // With one copy running the store ends as the run left it, 65537 included.
+            EXPECT_EQ(readBytes(m_file), before);
+            EXPECT_EQ(stored()->readInteger("nolekran"), 65537);
+        }
+    }
+}
+
+TEST_F(SettingsStore, a_plain_password_converted_at_load_is_written_again_at_the_end) {
+    writeStore("\"PECH\"=dword:00000000\n\"PAROL\"=\"Старый\"\n\"nolekran\"=dword:00000000\n");
     settings::LoadSettings();
     m_writes.clear();
     settings::StoreSettingsAtExit();
-    EXPECT_EQ(m_writes, (std::vector<std::string>{"nolekran", "PAROL"}));
+    EXPECT_EQ(m_writes, std::vector<std::string>{"PAROL"});
+}
+
+// Runs another copy of the program's settings in a process of its own, to its end.
+void runOtherCopy(const std::function<void()> &changes) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::setRegistryWatcher({});
+        try {
+            settings::resetSettingsForTests();
+            settings::LoadSettings();
+            changes();
+            settings::StoreSettingsAtExit();
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(SettingsStore, a_copy_that_ends_later_keeps_what_another_copy_changed_meanwhile) {
+    struct Row {
+        const char *name;
+        std::function<void()> olderCopy; // before the newer copy runs
+        std::uint16_t kind;              // in the store once both have ended
+        std::string opens;
+    };
+    const Row rows[] = {
+        {"the older copy changed nothing", [] {}, 4, "новый"},
+        // A value the older copy set is written back at its end, as the last one to end.
+        {"the older copy set the entry kind", [] { settings::SetEntryKind(2); }, 2, "новый"},
+        {"the older copy set the password", [] { settings::SetPassword("старый"); }, 4, "старый"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        settings::resetSettingsForTests();
+        writeStore("\"PECH\"=dword:00000000\n\"PAROL\"=\"" + hashOf("лес") +
+                   "\"\n\"nolekran\"=dword:00000001\n");
+        settings::LoadSettings();
+        row.olderCopy();
+        runOtherCopy([] {
+            settings::SetPassword("новый");
+            settings::SetEntryKind(4);
+        });
+        settings::StoreSettingsAtExit();
+        auto r = stored();
+        EXPECT_EQ(r->readInteger("nolekran"), row.kind);
+        EXPECT_TRUE(settings::CheckPassword(row.opens, r->readString("PAROL")));
+    }
+}
+
+// A process of the test's own holding the writers' lock, as another program could.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string &lockFile) {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            const char got = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &got, 1);
+            sleep(60);
+            _exit(0);
+        }
+        char got = 'n';
+        m_held = read(ready[0], &got, 1) == 1 && got == 'y';
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~LockHolder() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_held = false;
+};
+
+TEST_F(SettingsStore, a_start_while_another_program_holds_the_store_goes_on_with_what_it_reads) {
+    platform::setRegistryLockWait(std::chrono::milliseconds(100));
+    writeStore("\"PECH\"=dword:00000001\n\"nolekran\"=dword:00000003\n"); // no PAROL
+    const std::string before = readBytes(m_file);
+    {
+        const LockHolder holder(m_file + ".lock");
+        ASSERT_TRUE(holder.held());
+        EXPECT_NO_THROW(settings::LoadSettings());
+        EXPECT_TRUE(settings::GetPrintFlag());
+        EXPECT_EQ(settings::GetEntryKind(), 3);
+        EXPECT_EQ(settings::GetPassword(), ""); // not seeded: the held default
+        EXPECT_EQ(readBytes(m_file), before);
+
+        // A change meanwhile fails with its message, and is held for the run.
+        EXPECT_EQ(errorOf([] { settings::SetEntryKind(5); }),
+                  m_file + ": the settings are in use by another program");
+        EXPECT_EQ(settings::GetEntryKind(), 5);
+    }
+    // Once the store is free the end of the run writes the change.
+    settings::StoreSettingsAtExit();
+    EXPECT_EQ(stored()->readInteger("nolekran"), 5);
+    platform::setRegistryLockWait(std::chrono::milliseconds(3000));
 }
 
 TEST_F(SettingsStore, an_integer_that_disappears_after_seeding_fails_to_read) {
@@ -289,7 +445,7 @@ TEST_F(SettingsStore, an_integer_that_disappears_after_seeding_fails_to_read) {
         if (name == "PECH")
             writeStore(""); // another program takes the value away
     });
-    EXPECT_EQ(errorOf(settings::LoadPrintFlag), "Failed to get data for 'PECH'");
+    EXPECT_EQ(errorOf(settings::LoadPrintFlag), m_file + ": Failed to get data for 'PECH'");
 }
 
 TEST_F(SettingsStore, stored_values_of_the_wrong_type_stop_the_load_with_the_registry_messages) {
@@ -298,11 +454,12 @@ TEST_F(SettingsStore, stored_values_of_the_wrong_type_stop_the_load_with_the_reg
         std::string message;
     };
     const Row rows[] = {
-        {"\"PECH\"=\"x\"\n", "Invalid data type for 'PECH'"},
-        {"\"PECH\"=\"on\"\n", "Failed to get data for 'PECH'"},
-        {"\"PAROL\"=dword:00000001\n", "Invalid data type for 'PAROL'"},
-        {"\"nolekran\"=hex(b):01,00,00,00,00,00,00,00\n", "Failed to get data for 'nolekran'"},
-        {"\"nolekran\"=hex:01\n", "Invalid data type for 'nolekran'"},
+        {"\"PECH\"=\"x\"\n", m_file + ": Invalid data type for 'PECH'"},
+        {"\"PECH\"=\"on\"\n", m_file + ": Failed to get data for 'PECH'"},
+        {"\"PAROL\"=dword:00000001\n", m_file + ": Invalid data type for 'PAROL'"},
+        {"\"nolekran\"=hex(b):01,00,00,00,00,00,00,00\n",
+         m_file + ": Failed to get data for 'nolekran'"},
+        {"\"nolekran\"=hex:01\n", m_file + ": Invalid data type for 'nolekran'"},
         {"\"PECH\"=dword:1\nbroken\n", m_file + ":6: "},
     };
     for (const Row &row : rows) {

@@ -129,7 +129,7 @@ TEST_F(SettingsWindows, a_failed_write_is_reported_and_the_print_dialog_stays_op
             RefusedWrites refused(m_registry);
             f->SpeedButton1->click();
         }
-        EXPECT_EQ(testsupport::errors(), std::vector<std::string>{"Failed to set data for 'PECH'"});
+        EXPECT_EQ(testsupport::errors(), std::vector<std::string>{refusedMessage()});
         EXPECT_TRUE(f->isVisible());
         EXPECT_FALSE(f->RadioGroup1->isVisible());
         EXPECT_FALSE(settings::GetPrintFlag()) << "the new value is held all the same";
@@ -156,8 +156,7 @@ TEST_F(SettingsWindows, a_failed_password_write_is_reported_and_the_change_dialo
                 RefusedWrites refused(m_registry);
                 change->Button1->click();
             }
-            EXPECT_EQ(testsupport::errors(),
-                      std::vector<std::string>{"Failed to set data for 'PAROL'"});
+            EXPECT_EQ(testsupport::errors(), std::vector<std::string>{refusedMessage()});
             EXPECT_TRUE(change->isVisible());
             EXPECT_EQ(PasOFORM->CurrentPassword, before) << "the later step did not run";
             change->BitBtn1->click();

@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(Run, loads_creates_every_window_in_order_runs_until_the_menu_closes_and_writes_back) {
-    // 65537 is entry kind 1 for the run and is written back as it was.
+    // 65537 is entry kind 1 for the run; the run changes no setting, so none is written back.
     writeInteger("nolekran", 65537);
     log.clear();
 
@@ -162,8 +162,6 @@ TEST_F(Run, loads_creates_every_window_in_order_runs_until_the_menu_closes_and_w
         "splash destroyed",
         "event loop",
         "event loop ended",
-        "write nolekran",
-        "write PAROL",
         "settings stored",
         "windows destroyed",
     };
@@ -197,7 +195,8 @@ TEST_F(Run, a_store_that_cannot_be_loaded_stops_the_run_before_any_window_with_a
     EXPECT_EQ(log, std::vector<std::string>{"write PECH"});
     EXPECT_EQ(formsOnScreen(), before);
     EXPECT_EQ(testsupport::errors(),
-              std::vector<std::string>{"Настройки не загружены: Invalid data type for 'PAROL'"});
+              std::vector<std::string>{"Настройки не загружены: " + registry.path() +
+                                       ": Invalid data type for 'PAROL'"});
 }
 
 TEST(Splash, is_a_borderless_lime_panel_with_zelmar_in_olive_across_its_client_area) {
