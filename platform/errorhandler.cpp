@@ -1,5 +1,7 @@
 #include "platform/errorhandler.h"
 
+#include "platform/core/displaytext.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -31,7 +33,8 @@ void reportError(const std::string &message) {
     }
     // The application object keeps the application name equal to its title.
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                    QString::fromStdString(errorDisplayText(message)), QMessageBox::Ok);
+                    QString::fromStdString(errorDisplayText(shortenedMessage(message))),
+                    QMessageBox::Ok);
     box.exec();
 }
 

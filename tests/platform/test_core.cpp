@@ -1,6 +1,7 @@
-// The Qt-free services: the floating-point environment, the generator, the text codec and
-// the wipe of secrets.
+// The Qt-free services: the floating-point environment, the generator, the text codec, the
+// wipe of secrets and the message text a message box shows.
 
+#include "platform/core/displaytext.h"
 #include "platform/core/fpu.h"
 #include "platform/core/random.h"
 #include "platform/core/utf8.h"
@@ -122,4 +123,36 @@ TEST(Wipe, overwrites_the_whole_buffer_of_a_text_and_empties_it) {
     EXPECT_TRUE(secret.empty());
     ASSERT_EQ(secret.data(), buffer);
     EXPECT_EQ(std::string(buffer, capacity), std::string(capacity, '\0'));
+}
+
+TEST(ShortenedMessage, cuts_a_long_quoted_text_and_a_long_message_with_an_ellipsis) {
+    const std::string tail = "' is not a valid floating point value";
+    auto times = [](const std::string &piece, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i)
+            out += piece;
+        return out;
+    };
+    struct Row {
+        const char *name;
+        std::string message;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"short", "'1,5x" + tail, "'1,5x" + tail},
+        {"64 characters", "'" + times("x", 64) + tail, "'" + times("x", 64) + tail},
+        {"65 characters", "'" + times("x", 65) + tail, "'" + times("x", 64) + "\u2026" + tail},
+        {"a field's whole paste", "'" + times("x", 32767) + tail,
+         "'" + times("x", 64) + "\u2026" + tail},
+        {"Cyrillic, never split", "'" + times("л", 100) + tail,
+         "'" + times("л", 64) + "\u2026" + tail},
+        {"quotes inside the text", "'" + times("a'b", 30) + tail,
+         "'" + times("a'b", 21) + "a\u2026" + tail},
+        {"one quote only", "it's " + times("y", 80), "it's " + times("y", 80)},
+        {"long without quotes", times("z", 5000), times("z", 1000) + "\u2026"},
+        {"a store error", "/var/lib/zelmar/registry.reg: Failed to get data for 'PECH'",
+         "/var/lib/zelmar/registry.reg: Failed to get data for 'PECH'"},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(platform::shortenedMessage(row.message), row.shown) << row.name;
 }
