@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platform/core/softassert.h"
 #include "settings/pasoform.h"
+#include "settings/secretfield.h"
 #include "settings/store/settings.h"
 
 #include <cmath>
@@ -101,14 +102,19 @@ Tp__s::Tp__s(QWidget *owner)
     onActivate = [this] { FormActivate(); };
 }
 
+Tp__s::~Tp__s() {
+    settings::wipeField(*Edit1);
+}
+
 void Tp__s::FormActivate() {
     setTop(0);
     setLeft(0);
-    Edit1->setText(QString());
+    settings::wipeField(*Edit1);
 }
 
 void Tp__s::Button1Click() {
-    settings::SetPassword(Edit1->text().toStdString());
+    const settings::TypedSecret typed(*Edit1);
+    settings::SetPassword(typed.text());
     ZELMAR_ASSERT(PasOFORM, return );
     PasOFORM->CurrentPassword = settings::GetPassword();
 }

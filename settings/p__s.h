@@ -11,6 +11,8 @@ class Tp__s : public platform::Form {
     Q_OBJECT
 public:
     explicit Tp__s(QWidget *owner = nullptr);
+    // Wipes what was typed as the new password.
+    ~Tp__s() override;
 
     void FormActivate();
     void Button1Click();

@@ -2,11 +2,9 @@
 
 #include "platform/canvas.h"
 #include "platform/core/random.h"
-#include "platform/core/wipe.h"
 #include "settings/p__s.h"
+#include "settings/secretfield.h"
 #include "settings/store/settings.h"
-
-#include <QByteArray>
 
 #include <cmath>
 #include <memory>
@@ -128,19 +126,9 @@ void TPasOFORM::ShowForm(platform::FormClass formClass) {
 }
 
 bool TPasOFORM::typedPasswordOpens() {
-    QString shown = Password->text();
-    // Setting the text also drops the field's undo history, which holds what was typed; the
-    // copy taken above then owns the characters alone and is overwritten in place.
-    Password->setText(QString());
-    QByteArray utf8 = shown.toUtf8();
-    platform::wipeBytes(shown.data(), sizeof(QChar) * static_cast<std::size_t>(shown.size()));
-    std::string typed(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    platform::wipeBytes(utf8.data(), static_cast<std::size_t>(utf8.size()));
-    struct Wiper {
-        std::string &text;
-        ~Wiper() { platform::wipe(text); }
-    } wiper{typed};
-    return settings::CheckPassword(typed, CurrentPassword);
+    const settings::TypedSecret typed(*Password);
+    settings::wipeField(*Password);
+    return settings::CheckPassword(typed.text(), CurrentPassword);
 }
 
 void TPasOFORM::OKBtnClick() {
