@@ -21,8 +21,9 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 status=0
 # A field text is read in full whatever its length; 6000 bytes reach past the 4933 digits where
-# the extended range ends. Hive files are small, and a few KB hold every construct.
-for entry in numbertext:6000 registry:4096; do
+# the extended range ends. A few KB hold every construct of a hive file, but a store may hold
+# thousands of values: 256 KB reach past the large seeds, so that inputs of that size are tried.
+for entry in numbertext:6000 registry:262144; do
     name="${entry%%:*}"
     maxLen="${entry##*:}"
     corpus="$build/corpus/$name"
