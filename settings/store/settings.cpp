@@ -8,6 +8,8 @@
 #include <sodium.h>
 
 #include <cstring>
+#include <functional>
+#include <type_traits>
 
 namespace settings {
 namespace {
@@ -30,18 +32,25 @@ bool g_entryKindSet = false;
 // may not be written safely, the start goes on with what it can read, and waits only once.
 bool g_seedingRefused = false;
 
-template <typename Setting, typename Seed, typename Value>
-void seedThenRead(const Setting &setting, Seed seed, Value &held) {
+// The seed's default is made only when it is needed: hashing the initial password takes a moment.
+template <typename Setting, typename Value, typename Default>
+void seedThenRead(const Setting &setting, Value &held, Default makeDefault) {
     if (!g_seedingRefused) {
         try {
-            seed();
+            if constexpr (std::is_same_v<Value, std::string>)
+                setting.SeedValue(std::function<std::string()>(makeDefault));
+            else
+                setting.SeedValue(makeDefault());
         } catch (const platform::RegistryWriteRefused &) {
             g_seedingRefused = true;
         }
     }
-    // An unseeded value that is absent keeps the held default instead of failing to read.
+    // A value that could not be seeded and is absent is held as the seed would have made it, for
+    // this run only.
     if (!g_seedingRefused || setting.ValueExists())
         setting.ReadValue(held);
+    else
+        held = makeDefault();
 }
 
 void initSodium() {
@@ -71,8 +80,7 @@ std::string storedForm(const std::string &password) {
 } // namespace
 
 void LoadPrintFlag() {
-    seedThenRead(
-        PrintFlagSetting, [] { PrintFlagSetting.SeedValue(false); }, g_printFlag);
+    seedThenRead(PrintFlagSetting, g_printFlag, [] { return false; });
 }
 
 bool GetPrintFlag() {
@@ -85,11 +93,7 @@ void SetPrintFlag(bool on) {
 }
 
 void LoadPassword() {
-    // Hashing takes a noticeable moment, so the initial password is hashed only when it is seeded.
-    seedThenRead(
-        PasswordSetting,
-        [] { PasswordSetting.SeedValue([] { return storedForm(ZELMAR_INITIAL_PASSWORD); }); },
-        g_password);
+    seedThenRead(PasswordSetting, g_password, [] { return storedForm(ZELMAR_INITIAL_PASSWORD); });
     if (!g_password.empty() && !isStoredForm(g_password)) {
         std::string plain = g_password;
         platform::wipe(g_password);
@@ -119,8 +123,7 @@ void StorePassword() {
 }
 
 void LoadEntryKind() {
-    seedThenRead(
-        EntryKindSetting, [] { EntryKindSetting.SeedValue(0); }, g_entryKind);
+    seedThenRead(EntryKindSetting, g_entryKind, [] { return std::int32_t{0}; });
 }
 
 std::uint16_t GetEntryKind() {

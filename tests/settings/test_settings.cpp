@@ -426,7 +426,8 @@ TEST_F(SettingsStore, a_start_while_another_program_holds_the_store_goes_on_with
         EXPECT_NO_THROW(settings::LoadSettings());
         EXPECT_TRUE(settings::GetPrintFlag());
         EXPECT_EQ(settings::GetEntryKind(), 3);
-        EXPECT_EQ(settings::GetPassword(), ""); // not seeded: the held default
+        // Not seeded: held as the seed would have made it, for the run only.
+        EXPECT_TRUE(settings::CheckPassword(kInitial, settings::GetPassword()));
         EXPECT_EQ(readBytes(m_file), before);
 
         // A change meanwhile fails with its message, and is held for the run.
