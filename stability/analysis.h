@@ -98,9 +98,9 @@ struct Analysis {
     // the origin, where it may go straight to the opposite quadrant; a curve lying on an axis
     // (D even or odd) passes no quadrant and the list is empty.
     std::vector<int> mikhailovQuadrants;
-    // The turn of the curve around the origin in quarter-turns, counter-clockwise positive, with the
-    // jumps through the origin left out (the curve is divided by gcd(U, V)). It equals left - right,
-    // so it is n exactly for a stable polynomial.
+    // The turn of the curve around the origin in quarter-turns, counter-clockwise positive, with
+    // the jumps through the origin left out (the curve is divided by gcd(U, V)). It equals left -
+    // right, so it is n exactly for a stable polynomial.
     int mikhailovQuarterTurns = 0;
     std::vector<MikhailovCrossing> mikhailovCrossings; // ascending w, each w once
 

@@ -1,0 +1,232 @@
+#include "stability/roots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <numeric>
+
+namespace stability::exact {
+
+namespace {
+
+using LComplex = std::complex<long double>;
+constexpr mp_bitcnt_t kPrecision = 256;
+
+// A double written as M * 2^E exactly.
+void splitDouble(double x, mpz_class &m, long &e) {
+    if (x == 0) {
+        m = 0;
+        e = 0;
+        return;
+    }
+    int ex = 0;
+    const double frac = std::frexp(x, &ex);
+    m = mpz_class(std::ldexp(frac, 53));
+    e = ex - 53;
+}
+
+struct ExactValue {
+    mpf_class re{0, kPrecision}, im{0, kPrecision};
+};
+
+// p(x + iy) computed exactly (x, y are dyadic), then rounded to kPrecision bits.
+ExactValue evaluate(const ZPoly &p, double x, double y) {
+    mpz_class mx, my;
+    long ex = 0, ey = 0;
+    splitDouble(x, mx, ex);
+    splitDouble(y, my, ey);
+    long e = std::min(mx == 0 ? ey : ex, my == 0 ? ex : ey);
+    if (mx != 0)
+        mx <<= static_cast<mp_bitcnt_t>(ex - e);
+    if (my != 0)
+        my <<= static_cast<mp_bitcnt_t>(ey - e);
+    unsigned long t = 0; // z = (mx + i my) / 2^t
+    if (e >= 0) {
+        mx <<= static_cast<mp_bitcnt_t>(e);
+        my <<= static_cast<mp_bitcnt_t>(e);
+    } else {
+        t = static_cast<unsigned long>(-e);
+    }
+    const int d = degree(p);
+    mpz_class ar = p.back(), ai = 0, tr, ti;
+    for (int k = d - 1; k >= 0; --k) {
+        tr = ar * mx - ai * my;
+        ti = ar * my + ai * mx;
+        ar = std::move(tr);
+        ai = std::move(ti);
+        if (p[k] != 0) {
+            mpz_class c = p[k];
+            c <<= static_cast<mp_bitcnt_t>(t * static_cast<unsigned long>(d - k));
+            ar += c;
+        }
+    }
+    ExactValue v;
+    v.re = mpf_class(ar, kPrecision);
+    v.im = mpf_class(ai, kPrecision);
+    const mp_bitcnt_t shift = t * static_cast<unsigned long>(d);
+    mpf_div_2exp(v.re.get_mpf_t(), v.re.get_mpf_t(), shift);
+    mpf_div_2exp(v.im.get_mpf_t(), v.im.get_mpf_t(), shift);
+    return v;
+}
+
+long double toLongDouble(const mpz_class &z, long shift) {
+    long e = 0;
+    const double m = mpz_get_d_2exp(&e, z.get_mpz_t());
+    return std::ldexp(static_cast<long double>(m), static_cast<int>(e - shift));
+}
+
+// Aberth-Ehrlich on long double coefficients (lowest power first).
+std::vector<LComplex> aberth(const std::vector<long double> &a) {
+    const int d = static_cast<int>(a.size()) - 1;
+    const long double radius = std::pow(std::abs(a[0] / a[d]), 1.0L / d);
+    std::vector<LComplex> z(d);
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (int k = 0; k < d; ++k)
+        z[k] = std::polar(radius, 2 * pi * k / d + 0.7L);
+    std::vector<bool> done(d, false);
+    for (int iteration = 0; iteration < 2000; ++iteration) {
+        bool all = true;
+        for (int i = 0; i < d; ++i) {
+            if (done[i])
+                continue;
+            LComplex pz = a[d], dz = 0;
+            for (int k = d - 1; k >= 0; --k) {
+                dz = dz * z[i] + pz;
+                pz = pz * z[i] + a[k];
+            }
+            if (pz == LComplex(0)) {
+                done[i] = true;
+                continue;
+            }
+            if (dz == LComplex(0))
+                dz = LComplex(std::numeric_limits<long double>::epsilon(), 0);
+            const LComplex w = pz / dz;
+            LComplex s = 0;
+            for (int j = 0; j < d; ++j)
+                if (j != i && z[i] != z[j])
+                    s += 1.0L / (z[i] - z[j]);
+            const LComplex step = w / (1.0L - w * s);
+            if (!std::isfinite(step.real()) || !std::isfinite(step.imag())) {
+                z[i] *= LComplex(1.0L, 1e-3L);
+                all = false;
+                continue;
+            }
+            z[i] -= step;
+            if (std::abs(step) <= 4 * std::numeric_limits<long double>::epsilon() * std::abs(z[i]))
+                done[i] = true;
+            else
+                all = false;
+        }
+        if (all)
+            break;
+    }
+    return z;
+}
+
+// Newton with exact evaluation; real roots stay on the axis.
+void polish(const ZPoly &p, const ZPoly &dp, double &x, double &y, bool real) {
+    for (int iteration = 0; iteration < 12; ++iteration) {
+        const ExactValue f = evaluate(p, x, real ? 0.0 : y);
+        if (f.re == 0 && f.im == 0)
+            return;
+        const ExactValue g = evaluate(dp, x, real ? 0.0 : y);
+        const mpf_class den = g.re * g.re + g.im * g.im;
+        if (den == 0)
+            return;
+        const mpf_class nx = mpf_class(x, kPrecision) - (f.re * g.re + f.im * g.im) / den;
+        const mpf_class ny = mpf_class(y, kPrecision) - (f.im * g.re - f.re * g.im) / den;
+        const double newX = nx.get_d(), newY = real ? 0.0 : ny.get_d();
+        if (!std::isfinite(newX) || !std::isfinite(newY))
+            return;
+        if (newX == x && newY == y)
+            return;
+        x = newX;
+        y = newY;
+    }
+}
+
+} // namespace
+
+std::vector<NumericRoot> squareFreeRoots(const ZPoly &p) {
+    const int d = degree(p);
+    std::vector<NumericRoot> roots;
+    if (d <= 0)
+        return roots;
+    if (d == 1) {
+        mpq_class r(-p[0], p[1]);
+        r.canonicalize();
+        const double x = r.get_d();
+        mpq_class error = abs(r - mpq_class(x));
+        roots.push_back({x, 0, std::nextafter(error.get_d(), 1.0)});
+        return roots;
+    }
+
+    long maxShift = std::numeric_limits<long>::min();
+    for (const mpz_class &c : p)
+        if (c != 0)
+            maxShift = std::max(maxShift, static_cast<long>(mpz_sizeinbase(c.get_mpz_t(), 2)));
+    std::vector<long double> a;
+    a.reserve(p.size());
+    for (const mpz_class &c : p)
+        a.push_back(c == 0 ? 0.0L : toLongDouble(c, maxShift));
+    std::vector<LComplex> z = aberth(a);
+
+    // Which approximations are the real roots: as many as Sturm counts, the nearest the axis.
+    const int realCount = Sturm(p).countReal();
+    std::vector<int> order(d);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](int i, int j) { return std::abs(z[i].imag()) < std::abs(z[j].imag()); });
+    const ZPoly dp = derivative(p);
+    for (int k = 0; k < realCount; ++k) {
+        double x = static_cast<double>(z[order[k]].real()), y = 0;
+        polish(p, dp, x, y, true);
+        roots.push_back({x, 0, 0});
+    }
+    std::vector<LComplex> upper(order.begin() + realCount, order.end());
+    for (int k = realCount; k < d; ++k)
+        upper[k - realCount] = z[order[k]];
+    std::sort(upper.begin(), upper.end(),
+              [](const LComplex &u, const LComplex &v) { return u.imag() > v.imag(); });
+    for (int k = 0; k < (d - realCount) / 2; ++k) {
+        double x = static_cast<double>(upper[k].real());
+        double y = std::abs(static_cast<double>(upper[k].imag()));
+        if (y == 0)
+            y = std::numeric_limits<double>::min();
+        polish(p, dp, x, y, false);
+        y = std::abs(y);
+        roots.push_back({x, y, 0});
+        roots.push_back({x, -y, 0});
+    }
+
+    // Inclusion: the discs |z - z_i| <= d |W_i|, W_i = p(z_i) / (lc prod (z_i - z_j)), hold all
+    // roots, one in each disc that meets no other.
+    const mpf_class lead(p.back(), kPrecision);
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const ExactValue f = evaluate(p, roots[i].re, roots[i].im);
+        mpf_class pr(lead, kPrecision), pi(0, kPrecision);
+        for (std::size_t j = 0; j < roots.size(); ++j) {
+            if (j == i)
+                continue;
+            const mpf_class dr = mpf_class(roots[i].re, kPrecision) - roots[j].re;
+            const mpf_class di = mpf_class(roots[i].im, kPrecision) - roots[j].im;
+            const mpf_class nr = pr * dr - pi * di;
+            pi = pr * di + pi * dr;
+            pr = nr;
+        }
+        const mpf_class num = f.re * f.re + f.im * f.im;
+        const mpf_class den = pr * pr + pi * pi;
+        if (den == 0) {
+            roots[i].bound = std::numeric_limits<double>::infinity();
+            continue;
+        }
+        const mpf_class w = sqrt(num / den) * d;
+        roots[i].bound = std::nextafter(w.get_d() * (1 + 1e-12), 1e308);
+        if (num == 0)
+            roots[i].bound = 0;
+    }
+    return roots;
+}
+
+} // namespace stability::exact
