@@ -94,7 +94,8 @@ struct Analysis {
 
     // D(jw) = U(w) + jV(w) for w from 0 to infinity. The quadrants (1: U>0,V>0; 2: U<0,V>0;
     // 3: U<0,V<0; 4: U>0,V<0) whose inside the curve passes, in order, a repeat left out; a
-    // stable polynomial gives 1, 2, 3, 4, 1, ... n entries. A root jw0 of D takes the curve through
+    // stable polynomial gives 1, 2, 3, 4, 1, ... n entries (3, 4, 1, 2, ... when a0 < 0, the
+    // curve of -D turned by half a turn). A root jw0 of D takes the curve through
     // the origin, where it may go straight to the opposite quadrant; a curve lying on an axis
     // (D even or odd) passes no quadrant and the list is empty.
     std::vector<int> mikhailovQuadrants;

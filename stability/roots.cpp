@@ -76,7 +76,16 @@ long double toLongDouble(const mpz_class &z, long shift) {
     return std::ldexp(static_cast<long double>(m), static_cast<int>(e - shift));
 }
 
-// Aberth-Ehrlich on long double coefficients (lowest power first).
+LComplex quotient(const LComplex &a, const LComplex &b) {
+    // Plain formula: the operands stay far from the overflow range, and the careful library
+    // division dominated the running time.
+    const long double n = b.real() * b.real() + b.imag() * b.imag();
+    return {(a.real() * b.real() + a.imag() * b.imag()) / n,
+            (a.imag() * b.real() - a.real() * b.imag()) / n};
+}
+
+// Aberth-Ehrlich on long double coefficients (lowest power first). It only has to come close:
+// the exact Newton steps afterwards give the last digits.
 std::vector<LComplex> aberth(const std::vector<long double> &a) {
     const int d = static_cast<int>(a.size()) - 1;
     const long double radius = std::pow(std::abs(a[0] / a[d]), 1.0L / d);
@@ -85,7 +94,8 @@ std::vector<LComplex> aberth(const std::vector<long double> &a) {
     for (int k = 0; k < d; ++k)
         z[k] = std::polar(radius, 2 * pi * k / d + 0.7L);
     std::vector<bool> done(d, false);
-    for (int iteration = 0; iteration < 2000; ++iteration) {
+    constexpr long double tolerance = 1e-15L;
+    for (int iteration = 0; iteration < 500; ++iteration) {
         bool all = true;
         for (int i = 0; i < d; ++i) {
             if (done[i])
@@ -101,19 +111,20 @@ std::vector<LComplex> aberth(const std::vector<long double> &a) {
             }
             if (dz == LComplex(0))
                 dz = LComplex(std::numeric_limits<long double>::epsilon(), 0);
-            const LComplex w = pz / dz;
+            const LComplex w = quotient(pz, dz);
             LComplex s = 0;
             for (int j = 0; j < d; ++j)
                 if (j != i && z[i] != z[j])
-                    s += 1.0L / (z[i] - z[j]);
-            const LComplex step = w / (1.0L - w * s);
+                    s += quotient(1.0L, z[i] - z[j]);
+            const LComplex step = quotient(w, 1.0L - w * s);
             if (!std::isfinite(step.real()) || !std::isfinite(step.imag())) {
                 z[i] *= LComplex(1.0L, 1e-3L);
                 all = false;
                 continue;
             }
             z[i] -= step;
-            if (std::abs(step) <= 4 * std::numeric_limits<long double>::epsilon() * std::abs(z[i]))
+            const long double size = std::max(std::abs(z[i].real()), std::abs(z[i].imag()));
+            if (std::max(std::abs(step.real()), std::abs(step.imag())) <= tolerance * size)
                 done[i] = true;
             else
                 all = false;
@@ -158,7 +169,7 @@ std::vector<NumericRoot> squareFreeRoots(const ZPoly &p) {
         r.canonicalize();
         const double x = r.get_d();
         mpq_class error = abs(r - mpq_class(x));
-        roots.push_back({x, 0, std::nextafter(error.get_d(), 1.0)});
+        roots.push_back({x, 0, error == 0 ? 0.0 : std::nextafter(error.get_d(), 1.0)});
         return roots;
     }
 
@@ -225,6 +236,8 @@ std::vector<NumericRoot> squareFreeRoots(const ZPoly &p) {
         roots[i].bound = std::nextafter(w.get_d() * (1 + 1e-12), 1e308);
         if (num == 0)
             roots[i].bound = 0;
+        else if (roots[i].bound == 0)
+            roots[i].bound = std::numeric_limits<double>::denorm_min();
     }
     return roots;
 }
