@@ -156,6 +156,17 @@ void drawCurves(QPainter &p, const QRectF &plot, const Box &view, const Figure &
 
 void drawMarkers(QPainter &p, const QRectF &plot, const Box &view, const Figure &f) {
     const QFontMetricsF fm(p.font());
+    // A label that would overlap one already written is left out; its mark stays.
+    std::vector<QRectF> written;
+    auto label = [&](QPointF at, const std::string &text) {
+        const QString t = qs(text);
+        const QRectF box(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(t), fm.height());
+        for (const QRectF &w : written)
+            if (w.intersects(box))
+                return;
+        written.push_back(box);
+        p.drawText(at, t);
+    };
     p.setBrush(kCurve);
     for (const Marker &m : f.curvePoints) {
         if (!inside(view, m.at))
@@ -165,7 +176,7 @@ void drawMarkers(QPainter &p, const QRectF &plot, const Box &view, const Figure 
         p.drawEllipse(s, 3.5, 3.5);
         if (!m.label.empty()) {
             p.setPen(kMarker);
-            p.drawText(s + QPointF(6, -6), qs(m.label));
+            label(s + QPointF(6, -6), m.label);
         }
     }
     p.setBrush(Qt::NoBrush);
@@ -178,7 +189,7 @@ void drawMarkers(QPainter &p, const QRectF &plot, const Box &view, const Figure 
         p.drawLine(s + QPointF(-r, -r), s + QPointF(r, r));
         p.drawLine(s + QPointF(-r, r), s + QPointF(r, -r));
         if (!m.label.empty())
-            p.drawText(s + QPointF(r + 3, -r - 2 + fm.ascent() / 2), qs(m.label));
+            label(s + QPointF(r + 3, -r - 2 + fm.ascent() / 2), m.label);
     }
 }
 
@@ -218,11 +229,12 @@ Point toPlane(const QRectF &plot, const Box &view, QPointF s) {
             view.bottom + (plot.bottom() - s.y()) / h * view.height()};
 }
 
-void paintFigure(QPainter &p, const Figure &f, const QRectF &area, const Box &view) {
+void paintFigure(QPainter &p, const Figure &f, const QRectF &area, const Box &requested) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(area, Qt::white);
     const QRectF plot = plotArea(area);
+    const Box view = shownView(f, requested, plot.width(), plot.height());
 
     QFont titleFont = p.font();
     titleFont.setBold(true);

@@ -28,7 +28,8 @@ void paintFigure(QPainter &painter, const Figure &figure, const QRectF &area, co
 void paintFitted(QPainter &painter, const Figure &figure, const Box &view, const QRectF &target,
                  QSizeF logical);
 
-// Where a plane point lands in the plot area of paintFigure for the same area and view, and back.
+// Where a plane point lands in the plot area of paintFigure for the same area and shown box
+// (shownView of the figure's view), and back.
 QRectF plotArea(const QRectF &area);
 QPointF toScreen(const QRectF &plot, const Box &view, Point p);
 Point toPlane(const QRectF &plot, const Box &view, QPointF s);

@@ -69,6 +69,10 @@ void FigureView::pan(double dx, double dy) {
     setView(m_view.moved(dx * m_view.width(), dy * m_view.height()));
 }
 
+figures::Box FigureView::shown(const QRectF &plot) const {
+    return figures::shownView(m_figure, m_view, plot.width(), plot.height());
+}
+
 void FigureView::paintEvent(QPaintEvent *) {
     QPainter p(this);
     figures::paintFigure(p, m_figure, rect(), m_view);
@@ -101,8 +105,8 @@ void FigureView::mouseMoveEvent(QMouseEvent *event) {
     if (!m_dragging || m_view.empty())
         return;
     const QRectF plot = figures::plotArea(rect());
-    const figures::Point from = figures::toPlane(plot, m_view, m_dragFrom);
-    const figures::Point to = figures::toPlane(plot, m_view, event->position());
+    const figures::Point from = figures::toPlane(plot, shown(plot), m_dragFrom);
+    const figures::Point to = figures::toPlane(plot, shown(plot), event->position());
     m_dragFrom = event->position();
     setView(m_view.moved(from.x - to.x, from.y - to.y));
 }

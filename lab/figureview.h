@@ -41,6 +41,7 @@ protected:
 
 private:
     void zoomAt(double factor, figures::Point centre);
+    figures::Box shown(const QRectF &plot) const;
 
     figures::Figure m_figure;
     figures::Box m_view;

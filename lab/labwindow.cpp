@@ -202,6 +202,7 @@ QWidget *LabWindow::setupRootsTab() {
     split->addWidget(m_roots);
     split->addWidget(m_rootsView);
     split->setStretchFactor(1, 1);
+    split->setSizes({400, 560});
     m_rootCounts = wrappingLabel(QStringLiteral("Число корней"));
     layout->addWidget(split, 1);
     layout->addWidget(m_rootCounts);

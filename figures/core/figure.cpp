@@ -37,6 +37,17 @@ Box Box::moved(double dx, double dy) const {
     return {left + dx, right + dx, bottom + dy, top + dy};
 }
 
+Box shownView(const Figure &figure, const Box &view, double plotWidth, double plotHeight) {
+    if (!figure.equalScale || view.empty() || !(plotWidth > 0) || !(plotHeight > 0))
+        return view;
+    const double perPixel = std::max(view.width() / plotWidth, view.height() / plotHeight);
+    const double cx = (view.left + view.right) / 2;
+    const double cy = (view.bottom + view.top) / 2;
+    const double halfW = perPixel * plotWidth / 2;
+    const double halfH = perPixel * plotHeight / 2;
+    return {cx - halfW, cx + halfW, cy - halfH, cy + halfH};
+}
+
 Box quadrantPart(const Box &view, int quadrant) {
     Box b = view;
     const bool right = quadrant == 1 || quadrant == 4;

@@ -52,9 +52,14 @@ struct Figure {
     std::vector<Marker> curvePoints; // dots on the curve, e.g. where it crosses an axis
     bool numberQuadrants = false;    // 1 to 4 in the visible part of each quadrant
     bool highlightImaginaryAxis = false;
+    bool equalScale = false; // one unit as long on both axes, as the complex plane wants
     std::string caption;     // a line under the plot
     std::string description; // what the figure shows, for screen readers
 };
+
+// The box actually drawn for `view` in a plot of `plotWidth` x `plotHeight` pixels: `view` itself,
+// or for an equal-scale figure `view` widened about its centre along one axis.
+Box shownView(const Figure &figure, const Box &view, double plotWidth, double plotHeight);
 
 // The visible part of quadrant q (1: x > 0, y > 0; then counter-clockwise) within `view`.
 Box quadrantPart(const Box &view, int quadrant);

@@ -54,6 +54,7 @@ Figure RootsFigure(const stability::Analysis &a) {
     f.xAxisName = "Re";
     f.yAxisName = "Im";
     f.highlightImaginaryAxis = true;
+    f.equalScale = true;
     Box box;
     box.include({0, 0});
     int total = 0;
