@@ -131,7 +131,10 @@ Polynomial ParsePolynomial(const std::vector<std::string> &texts) {
 }
 
 std::string ExactText(const mpq_class &q) {
-    return q.get_str();
+    // A value built from two integers without canonicalize() would print unreduced.
+    mpq_class reduced = q;
+    reduced.canonicalize();
+    return reduced.get_str();
 }
 
 std::string PolynomialText(const Polynomial &p) {

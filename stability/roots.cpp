@@ -135,8 +135,11 @@ std::vector<LComplex> aberth(const std::vector<long double> &a) {
     return z;
 }
 
-// Newton with exact evaluation; real roots stay on the axis.
-void polish(const ZPoly &p, const ZPoly &dp, double &x, double &y, bool real) {
+enum class Axis { None, Real, Imaginary };
+
+// Newton with exact evaluation; roots known to lie on an axis are kept on it.
+void polish(const ZPoly &p, const ZPoly &dp, double &x, double &y, Axis axis) {
+    const bool real = axis == Axis::Real;
     for (int iteration = 0; iteration < 12; ++iteration) {
         const ExactValue f = evaluate(p, x, real ? 0.0 : y);
         if (f.re == 0 && f.im == 0)
@@ -147,7 +150,8 @@ void polish(const ZPoly &p, const ZPoly &dp, double &x, double &y, bool real) {
             return;
         const mpf_class nx = mpf_class(x, kPrecision) - (f.re * g.re + f.im * g.im) / den;
         const mpf_class ny = mpf_class(y, kPrecision) - (f.im * g.re - f.re * g.im) / den;
-        const double newX = nx.get_d(), newY = real ? 0.0 : ny.get_d();
+        const double newX = axis == Axis::Imaginary ? 0.0 : nx.get_d();
+        const double newY = real ? 0.0 : ny.get_d();
         if (!std::isfinite(newX) || !std::isfinite(newY))
             return;
         if (newX == x && newY == y)
@@ -155,6 +159,134 @@ void polish(const ZPoly &p, const ZPoly &dp, double &x, double &y, bool real) {
         x = newX;
         y = newY;
     }
+}
+
+// Newton with exact evaluation inside an isolating interval of a real root, bisecting whenever
+// a step would leave it.
+double solveInside(const ZPoly &p, const ZPoly &dp, const Interval &interval, double guess) {
+    mpq_class lo = interval.lo, hi = interval.hi;
+    const int signLo = signAt(p, lo);
+    double x = guess;
+    if (!(mpq_class(x) > lo && mpq_class(x) < hi))
+        x = mpq_class((lo + hi) / 2).get_d();
+    for (int iteration = 0; iteration < 400; ++iteration) {
+        const ExactValue f = evaluate(p, x, 0);
+        const int s = sgn(f.re);
+        if (s == 0)
+            return x;
+        (s == signLo ? lo : hi) = mpq_class(x);
+        const ExactValue g = evaluate(dp, x, 0);
+        double next = g.re == 0 ? x : mpf_class(mpf_class(x, kPrecision) - f.re / g.re).get_d();
+        if (!(mpq_class(next) > lo && mpq_class(next) < hi)) {
+            next = mpq_class((lo + hi) / 2).get_d();
+            if (!(mpq_class(next) > lo && mpq_class(next) < hi))
+                return x; // the interval holds no other double
+        }
+        if (next == x)
+            return x;
+        x = next;
+    }
+    return x;
+}
+
+double nearestRealGuess(const std::vector<LComplex> &z, const Interval &i) {
+    const double lo = i.lo.get_d(), hi = i.hi.get_d();
+    double best = 0.5 * (lo + hi), distance = std::numeric_limits<double>::infinity();
+    for (const LComplex &c : z) {
+        const double re = static_cast<double>(c.real());
+        if (re > lo && re < hi && std::abs(static_cast<double>(c.imag())) < distance) {
+            best = re;
+            distance = std::abs(static_cast<double>(c.imag()));
+        }
+    }
+    return best;
+}
+
+// Inclusion: the discs |z - z_i| <= d |W_i|, W_i = p(z_i) / (lc prod (z_i - z_j)), hold all
+// roots, one in each disc that meets no other.
+void computeBounds(const ZPoly &p, std::vector<NumericRoot> &roots) {
+    const int d = degree(p);
+    const mpf_class lead(p.back(), kPrecision);
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const ExactValue f = evaluate(p, roots[i].re, roots[i].im);
+        mpf_class pr(lead, kPrecision), pi(0, kPrecision);
+        for (std::size_t j = 0; j < roots.size(); ++j) {
+            if (j == i)
+                continue;
+            const mpf_class dr = mpf_class(roots[i].re, kPrecision) - roots[j].re;
+            const mpf_class di = mpf_class(roots[i].im, kPrecision) - roots[j].im;
+            const mpf_class nr = pr * dr - pi * di;
+            pi = pr * di + pi * dr;
+            pr = nr;
+        }
+        const mpf_class num = f.re * f.re + f.im * f.im;
+        const mpf_class den = pr * pr + pi * pi;
+        if (den == 0) {
+            roots[i].bound = std::numeric_limits<double>::infinity();
+            continue;
+        }
+        const mpf_class w = sqrt(num / den) * d;
+        roots[i].bound = std::nextafter(w.get_d() * (1 + 1e-12), 1e308);
+        if (num == 0)
+            roots[i].bound = 0;
+        else if (roots[i].bound == 0)
+            roots[i].bound = std::numeric_limits<double>::denorm_min();
+    }
+}
+
+bool inclusionHolds(const ZPoly &p, std::vector<NumericRoot> &roots) {
+    computeBounds(p, roots);
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        if (!std::isfinite(roots[i].bound))
+            return false;
+        for (std::size_t j = i + 1; j < roots.size(); ++j)
+            if (std::hypot(roots[i].re - roots[j].re, roots[i].im - roots[j].im) <=
+                roots[i].bound + roots[j].bound)
+                return false;
+    }
+    return true;
+}
+
+// Aberth steps with the Newton quotient taken exactly, for the pairs from `first` on (upper
+// members at even offsets): slower, but not misled by rounding in ill-conditioned polynomials.
+void refinePairs(const ZPoly &p, const ZPoly &dp, std::vector<NumericRoot> &roots,
+                 std::size_t first) {
+    for (int iteration = 0; iteration < 200; ++iteration) {
+        bool moved = false;
+        for (std::size_t i = first; i < roots.size(); i += 2) {
+            const ExactValue f = evaluate(p, roots[i].re, roots[i].im);
+            const ExactValue g = evaluate(dp, roots[i].re, roots[i].im);
+            const mpf_class den = g.re * g.re + g.im * g.im;
+            if (den == 0 || (f.re == 0 && f.im == 0))
+                continue;
+            const LComplex w(mpf_class((f.re * g.re + f.im * g.im) / den).get_d(),
+                             mpf_class((f.im * g.re - f.re * g.im) / den).get_d());
+            const LComplex zi(roots[i].re, roots[i].im);
+            LComplex s = 0;
+            for (std::size_t j = 0; j < roots.size(); ++j)
+                if (j != i)
+                    s += quotient(1.0L, zi - LComplex(roots[j].re, roots[j].im));
+            const LComplex step = quotient(w, 1.0L - w * s);
+            if (!std::isfinite(step.real()) || !std::isfinite(step.imag()))
+                continue;
+            const LComplex next = zi - step;
+            const double x = static_cast<double>(next.real());
+            const double y = std::abs(static_cast<double>(next.imag()));
+            if (x != roots[i].re || y != roots[i].im)
+                moved = true;
+            roots[i] = {x, y, 0};
+            roots[i + 1] = {x, -y, 0};
+        }
+        if (!moved)
+            break;
+    }
+    for (std::size_t i = first; i < roots.size(); i += 2) {
+        double x = roots[i].re, y = roots[i].im;
+        polish(p, dp, x, y, Axis::None);
+        roots[i] = {x, std::abs(y), 0};
+        roots[i + 1] = {x, -std::abs(y), 0};
+    }
+    computeBounds(p, roots);
 }
 
 } // namespace
@@ -182,63 +314,62 @@ std::vector<NumericRoot> squareFreeRoots(const ZPoly &p) {
     for (const mpz_class &c : p)
         a.push_back(c == 0 ? 0.0L : toLongDouble(c, maxShift));
     std::vector<LComplex> z = aberth(a);
-
-    // Which approximations are the real roots: as many as Sturm counts, the nearest the axis.
-    const int realCount = Sturm(p).countReal();
-    std::vector<int> order(d);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&](int i, int j) { return std::abs(z[i].imag()) < std::abs(z[j].imag()); });
     const ZPoly dp = derivative(p);
-    for (int k = 0; k < realCount; ++k) {
-        double x = static_cast<double>(z[order[k]].real()), y = 0;
-        polish(p, dp, x, y, true);
+
+    // Real roots: exact Sturm intervals, then Newton kept inside each.
+    auto takeNearest = [&z](const LComplex &target) {
+        if (z.empty())
+            return;
+        auto best = std::min_element(z.begin(), z.end(), [&](const LComplex &u, const LComplex &v) {
+            return std::abs(u - target) < std::abs(v - target);
+        });
+        z.erase(best);
+    };
+    const mpq_class bound = rootUpperBound(p);
+    for (const Interval &i : isolateRoots(Sturm(p), -bound, bound)) {
+        const double x = solveInside(p, dp, i, nearestRealGuess(z, i));
         roots.push_back({x, 0, 0});
+        takeNearest(LComplex(x, 0));
     }
-    std::vector<LComplex> upper(order.begin() + realCount, order.end());
-    for (int k = realCount; k < d; ++k)
-        upper[k - realCount] = z[order[k]];
-    std::sort(upper.begin(), upper.end(),
+
+    // Pairs on the imaginary axis: gcd(p(z), p(-z)) = F(z^2), and y^2 = t for each root t > 0 of
+    // G(t) = F(-t).
+    if (const ZPoly e = gcd(p, reflect(p)); degree(e) > 0) {
+        ZPoly g;
+        for (std::size_t k = 0; k < e.size(); k += 2)
+            g.push_back((k / 2) % 2 == 0 ? e[k] : mpz_class(-e[k]));
+        trim(g);
+        const ZPoly dg = derivative(g);
+        for (const Interval &i : isolateRoots(Sturm(g), rootLowerBound(g), rootUpperBound(g))) {
+            const double t = solveInside(g, dg, i, mpq_class((i.lo + i.hi) / 2).get_d());
+            double x = 0, y = std::sqrt(t);
+            polish(p, dp, x, y, Axis::Imaginary);
+            roots.push_back({0, y, 0});
+            roots.push_back({0, -y, 0});
+            takeNearest(LComplex(0, y));
+            takeNearest(LComplex(0, -y));
+        }
+    }
+
+    // The other pairs from the upper half of what is left.
+    const std::size_t firstPair = roots.size();
+    std::sort(z.begin(), z.end(),
               [](const LComplex &u, const LComplex &v) { return u.imag() > v.imag(); });
-    for (int k = 0; k < (d - realCount) / 2; ++k) {
-        double x = static_cast<double>(upper[k].real());
-        double y = std::abs(static_cast<double>(upper[k].imag()));
+    const std::size_t pairs = (static_cast<std::size_t>(d) - roots.size()) / 2;
+    for (std::size_t k = 0; k < pairs && k < z.size(); ++k) {
+        double x = static_cast<double>(z[k].real());
+        double y = std::abs(static_cast<double>(z[k].imag()));
         if (y == 0)
             y = std::numeric_limits<double>::min();
-        polish(p, dp, x, y, false);
+        polish(p, dp, x, y, Axis::None);
         y = std::abs(y);
         roots.push_back({x, y, 0});
         roots.push_back({x, -y, 0});
     }
+    if (!inclusionHolds(p, roots))
+        refinePairs(p, dp, roots, firstPair);
 
-    // Inclusion: the discs |z - z_i| <= d |W_i|, W_i = p(z_i) / (lc prod (z_i - z_j)), hold all
-    // roots, one in each disc that meets no other.
-    const mpf_class lead(p.back(), kPrecision);
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-        const ExactValue f = evaluate(p, roots[i].re, roots[i].im);
-        mpf_class pr(lead, kPrecision), pi(0, kPrecision);
-        for (std::size_t j = 0; j < roots.size(); ++j) {
-            if (j == i)
-                continue;
-            const mpf_class dr = mpf_class(roots[i].re, kPrecision) - roots[j].re;
-            const mpf_class di = mpf_class(roots[i].im, kPrecision) - roots[j].im;
-            const mpf_class nr = pr * dr - pi * di;
-            pi = pr * di + pi * dr;
-            pr = nr;
-        }
-        const mpf_class num = f.re * f.re + f.im * f.im;
-        const mpf_class den = pr * pr + pi * pi;
-        if (den == 0) {
-            roots[i].bound = std::numeric_limits<double>::infinity();
-            continue;
-        }
-        const mpf_class w = sqrt(num / den) * d;
-        roots[i].bound = std::nextafter(w.get_d() * (1 + 1e-12), 1e308);
-        if (num == 0)
-            roots[i].bound = 0;
-        else if (roots[i].bound == 0)
-            roots[i].bound = std::numeric_limits<double>::denorm_min();
-    }
+    computeBounds(p, roots);
     return roots;
 }
 

@@ -120,6 +120,13 @@ void checkRoots(const Construction &c, const Analysis &a) {
             });
             ASSERT_NE(found, a.roots.end()) << "root " << r.re << " " << im;
             EXPECT_EQ(found->multiplicity, r.multiplicity) << "root " << r.re << " " << im;
+            // Roots on an axis are reported exactly on it.
+            if (r.re == 0) {
+                EXPECT_EQ(found->re, 0.0) << "root " << r.re << " " << im;
+            }
+            if (im == 0) {
+                EXPECT_EQ(found->im, 0.0) << "root " << r.re << " " << im;
+            }
             EXPECT_LE(found->errorBound, 1e-12 * magnitude) << "root " << r.re << " " << im;
         }
     }
