@@ -7,8 +7,8 @@ std::string helpText() {
 
 Использование:
   zelmar-cli g3 А0 А1 А2 А3 [--separator ,]
-  zelmar-cli g4 А0 А1 А2 А3 А4 [--separator ,]
-  zelmar-cli g5 А0 А1 А2 А3 А4 А5 [--separator ,]
+  zelmar-cli g4 А0 А1 А2 А3 A4 [--separator ,]
+  zelmar-cli g5 А0 А1 А2 А3 A4 A5 [--separator ,]
   zelmar-cli k2 А0 А1 А2 [--separator ,]
   zelmar-cli vish А0 А1 А2 А3 [--separator ,]
   zelmar-cli stability a0 a1 … an [--json] [--plot ФАЙЛ]

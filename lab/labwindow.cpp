@@ -167,7 +167,6 @@ QWidget *LabWindow::setupHurwitzTab() {
     m_minors->setColumnCount(2);
     m_minors->setHorizontalHeaderLabels({QStringLiteral("Минор"), QStringLiteral("Значение")});
     m_minors->verticalHeader()->hide();
-    m_minors->horizontalHeader()->setStretchLastSection(true);
     m_hurwitzSummary = wrappingLabel(QStringLiteral("Условие Гурвица"));
     auto *right = new QVBoxLayout;
     right->addWidget(m_minors, 1);
@@ -404,7 +403,8 @@ void LabWindow::showAnalysis(const stability::Polynomial &p, const stability::An
     for (size_t k = 0; k < a.hurwitzMinors.size(); ++k) {
         const mpq_class &m = a.hurwitzMinors[k];
         m_minors->setItem(int(k), 0, cell(QStringLiteral("Δ%1").arg(k + 1), Qt::AlignLeft));
-        auto *value = cell(qs(stability::ExactText(m) + " " + figures::signText(m)));
+        const std::string exact = stability::ExactText(m);
+        auto *value = cell(qs(sgn(m) == 0 ? exact : exact + " " + figures::signText(m)));
         if (sgn(m) <= 0)
             value->setForeground(QColor(176, 0, 0));
         else

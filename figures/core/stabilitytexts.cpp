@@ -12,8 +12,8 @@ std::string signText(const mpq_class &value) {
 }
 
 std::string minorLine(int order, const mpq_class &value) {
-    return "Δ" + std::to_string(order) + " = " + stability::ExactText(value) + " " +
-           signText(value);
+    const std::string line = "Δ" + std::to_string(order) + " = " + stability::ExactText(value);
+    return sgn(value) == 0 ? line : line + " " + signText(value);
 }
 
 std::string routhSpecialText(const stability::RouthTable &table,

@@ -311,9 +311,20 @@ TEST(Cli, stability_report_is_russian_and_ends_with_the_verdict) {
           "Вывод: система устойчива.\nВсе корни в левой полуплоскости: система устойчива.\n"})
         EXPECT_NE(r.out.find(needle), std::string::npos) << needle << "\n" << r.out;
 
-    const Outcome special = run({"stability", "1", "1", "4", "4", "3", "3"});
-    EXPECT_NE(special.out.find("Строка p^3: вся строка нулевая"), std::string::npos) << special.out;
-    EXPECT_NE(special.out.find("Вывод: система на границе устойчивости."), std::string::npos);
+    // Roots -1 ± j, ±j√2 and ±2j: a zero row, zero minors, roots on the axis.
+    const Outcome special = run({"stability", "1", "2", "8", "12", "20", "16", "16"});
+    for (const char *needle :
+         {"  Δ2 = 4 > 0\n  Δ3 = 0\n", "  p^3  |    8  24\n",
+          "Строка p^3: вся строка нулевая; записаны коэффициенты производной вспомогательного "
+          "полинома 2p^4 + 12p^2 + 16",
+          "\n   0               2  1\n", "на мнимой оси: 4, слева: 2\n",
+          "Вывод: система на границе устойчивости.\n"})
+        EXPECT_NE(special.out.find(needle), std::string::npos) << needle << "\n" << special.out;
+
+    const Outcome epsilon = run({"stability", "1", "1", "2", "2", "1"});
+    EXPECT_NE(epsilon.out.find("  p^2  |           ε  1\n"), std::string::npos) << epsilon.out;
+    EXPECT_NE(epsilon.out.find("Строка p^2: первый элемент равен нулю, заменён на малое ε > 0"),
+              std::string::npos);
 }
 
 TEST(Cli, stability_errors_of_the_core_go_to_stderr_with_status_1) {

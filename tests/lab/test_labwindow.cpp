@@ -160,6 +160,9 @@ TEST_F(LabWindowTest, special_routh_rows_are_marked_and_explained) {
         SCOPED_TRACE(row.coefficients);
         type(*w, QString::fromUtf8(row.coefficients));
         EXPECT_EQ(w->verdictLabel()->text(), QString::fromUtf8(row.verdict));
+        // Both have Δ2 = 0, shown without a sign word.
+        EXPECT_EQ(text(w->hurwitzMinors(), 1, 1), QStringLiteral("0"));
+        EXPECT_EQ(text(w->hurwitzMinors(), 0, 1), QStringLiteral("1 > 0"));
         QTableWidget *t = w->routhTable();
         for (int r = 0; r < t->rowCount(); ++r) {
             const QString header = t->verticalHeaderItem(r)->text();
