@@ -141,6 +141,8 @@ enum class Axis { None, Real, Imaginary };
 void polish(const ZPoly &p, const ZPoly &dp, double &x, double &y, Axis axis) {
     const bool real = axis == Axis::Real;
     for (int iteration = 0; iteration < 12; ++iteration) {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return; // a root beyond the double range keeps an infinite bound
         const ExactValue f = evaluate(p, x, real ? 0.0 : y);
         if (f.re == 0 && f.im == 0)
             return;
@@ -167,8 +169,10 @@ double solveInside(const ZPoly &p, const ZPoly &dp, const Interval &interval, do
     mpq_class lo = interval.lo, hi = interval.hi;
     const int signLo = signAt(p, lo);
     double x = guess;
-    if (!(mpq_class(x) > lo && mpq_class(x) < hi))
+    if (!std::isfinite(x) || !(mpq_class(x) > lo && mpq_class(x) < hi))
         x = mpq_class((lo + hi) / 2).get_d();
+    if (!std::isfinite(x))
+        return x;
     for (int iteration = 0; iteration < 400; ++iteration) {
         const ExactValue f = evaluate(p, x, 0);
         const int s = sgn(f.re);
@@ -177,9 +181,9 @@ double solveInside(const ZPoly &p, const ZPoly &dp, const Interval &interval, do
         (s == signLo ? lo : hi) = mpq_class(x);
         const ExactValue g = evaluate(dp, x, 0);
         double next = g.re == 0 ? x : mpf_class(mpf_class(x, kPrecision) - f.re / g.re).get_d();
-        if (!(mpq_class(next) > lo && mpq_class(next) < hi)) {
+        if (!std::isfinite(next) || !(mpq_class(next) > lo && mpq_class(next) < hi)) {
             next = mpq_class((lo + hi) / 2).get_d();
-            if (!(mpq_class(next) > lo && mpq_class(next) < hi))
+            if (!std::isfinite(next) || !(mpq_class(next) > lo && mpq_class(next) < hi))
                 return x; // the interval holds no other double
         }
         if (next == x)
@@ -206,6 +210,14 @@ double nearestRealGuess(const std::vector<LComplex> &z, const Interval &i) {
 // roots, one in each disc that meets no other.
 void computeBounds(const ZPoly &p, std::vector<NumericRoot> &roots) {
     const int d = degree(p);
+    // The inclusion needs every approximation; one beyond the double range voids them all.
+    for (const NumericRoot &r : roots) {
+        if (!std::isfinite(r.re) || !std::isfinite(r.im)) {
+            for (NumericRoot &q : roots)
+                q.bound = std::numeric_limits<double>::infinity();
+            return;
+        }
+    }
     const mpf_class lead(p.back(), kPrecision);
     for (std::size_t i = 0; i < roots.size(); ++i) {
         const ExactValue f = evaluate(p, roots[i].re, roots[i].im);
@@ -234,14 +246,50 @@ void computeBounds(const ZPoly &p, std::vector<NumericRoot> &roots) {
     }
 }
 
+bool discsMeet(const NumericRoot &a, const NumericRoot &b) {
+    return std::hypot(a.re - b.re, a.im - b.im) <= a.bound + b.bound;
+}
+
+// A disc that meets others only says that their union holds as many roots as discs; each root
+// of such a cluster then gets a disc around it that covers the whole cluster.
+void widenClusters(std::vector<NumericRoot> &roots) {
+    const std::size_t n = roots.size();
+    std::vector<std::size_t> component(n);
+    std::iota(component.begin(), component.end(), 0);
+    auto find = [&](std::size_t i) {
+        while (component[i] != i)
+            i = component[i] = component[component[i]];
+        return i;
+    };
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (discsMeet(roots[i], roots[j])) {
+                component[find(i)] = find(j);
+                any = true;
+            }
+    if (!any)
+        return;
+    std::vector<double> widened(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        widened[i] = roots[i].bound;
+        for (std::size_t j = 0; j < n; ++j)
+            if (j != i && find(i) == find(j))
+                widened[i] = std::max(
+                    widened[i], std::hypot(roots[i].re - roots[j].re, roots[i].im - roots[j].im) +
+                                    roots[j].bound);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        roots[i].bound = std::nextafter(widened[i], std::numeric_limits<double>::infinity());
+}
+
 bool inclusionHolds(const ZPoly &p, std::vector<NumericRoot> &roots) {
     computeBounds(p, roots);
     for (std::size_t i = 0; i < roots.size(); ++i) {
         if (!std::isfinite(roots[i].bound))
             return false;
         for (std::size_t j = i + 1; j < roots.size(); ++j)
-            if (std::hypot(roots[i].re - roots[j].re, roots[i].im - roots[j].im) <=
-                roots[i].bound + roots[j].bound)
+            if (discsMeet(roots[i], roots[j]))
                 return false;
     }
     return true;
@@ -254,6 +302,8 @@ void refinePairs(const ZPoly &p, const ZPoly &dp, std::vector<NumericRoot> &root
     for (int iteration = 0; iteration < 200; ++iteration) {
         bool moved = false;
         for (std::size_t i = first; i < roots.size(); i += 2) {
+            if (!std::isfinite(roots[i].re) || !std::isfinite(roots[i].im))
+                continue;
             const ExactValue f = evaluate(p, roots[i].re, roots[i].im);
             const ExactValue g = evaluate(dp, roots[i].re, roots[i].im);
             const mpf_class den = g.re * g.re + g.im * g.im;
@@ -300,20 +350,32 @@ std::vector<NumericRoot> squareFreeRoots(const ZPoly &p) {
         mpq_class r(-p[0], p[1]);
         r.canonicalize();
         const double x = r.get_d();
+        if (!std::isfinite(x)) {
+            roots.push_back({x, 0, std::numeric_limits<double>::infinity()});
+            return roots;
+        }
         mpq_class error = abs(r - mpq_class(x));
         roots.push_back({x, 0, error == 0 ? 0.0 : std::nextafter(error.get_d(), 1.0)});
         return roots;
     }
 
+    // Aberth runs on p(2^s w), s putting the roots' geometric mean near 1, so that coefficients
+    // far apart in size do not leave the long double range.
+    auto bits = [](const mpz_class &c) {
+        return static_cast<long>(mpz_sizeinbase(c.get_mpz_t(), 2));
+    };
+    const long s = (bits(p[0]) - bits(p.back())) / d;
     long maxShift = std::numeric_limits<long>::min();
-    for (const mpz_class &c : p)
-        if (c != 0)
-            maxShift = std::max(maxShift, static_cast<long>(mpz_sizeinbase(c.get_mpz_t(), 2)));
+    for (int k = 0; k <= d; ++k)
+        if (p[k] != 0)
+            maxShift = std::max(maxShift, bits(p[k]) + s * k);
     std::vector<long double> a;
     a.reserve(p.size());
-    for (const mpz_class &c : p)
-        a.push_back(c == 0 ? 0.0L : toLongDouble(c, maxShift));
+    for (int k = 0; k <= d; ++k)
+        a.push_back(p[k] == 0 ? 0.0L : toLongDouble(p[k], maxShift - s * k));
     std::vector<LComplex> z = aberth(a);
+    for (LComplex &w : z)
+        w = {std::ldexp(w.real(), static_cast<int>(s)), std::ldexp(w.imag(), static_cast<int>(s))};
     const ZPoly dp = derivative(p);
 
     // Real roots: exact Sturm intervals, then Newton kept inside each.
@@ -368,8 +430,7 @@ std::vector<NumericRoot> squareFreeRoots(const ZPoly &p) {
     }
     if (!inclusionHolds(p, roots))
         refinePairs(p, dp, roots, firstPair);
-
-    computeBounds(p, roots);
+    widenClusters(roots);
     return roots;
 }
 

@@ -35,13 +35,13 @@ struct TextbookCase {
 
 TEST(Routh, textbookSpecialCasesAreMarkedAndCountedRight) {
     const TextbookCase cases[] = {
-        {"zero in the first column, degree 4: roots 0.3±1.4j and -0.8±0.9j",
+        {"zero in the first column, degree 4: roots 0.41±1.29j and -0.91±0.90j",
          {"1", "1", "2", "2", "3"},
          {2, 0, 2, 0},
          {{2, Kind::Epsilon}},
          {{2, {"ε", "3"}}, {3, {"(2ε - 3)/ε"}}, {4, {"3"}}},
          true},
-        {"zero in the first column, degree 5: roots 0.9±1.5j",
+        {"zero in the first column, degree 5: roots 0.90±1.46j",
          {"1", "2", "2", "4", "11", "10"},
          {2, 0, 3, 0},
          {{2, Kind::Epsilon}},
