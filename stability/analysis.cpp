@@ -397,20 +397,9 @@ int octantStep(int from, int to) {
     return d <= 4 ? d : d - 8;
 }
 
-// The double nearest sqrt(x) for the root x of the square-free s inside i, by exact bisection.
+// The double nearest sqrt(x) for the root x of the square-free s inside i.
 double crossingOmega(const ZPoly &s, const Interval &i) {
-    const int signLo = signAt(s, i.lo);
-    mpq_class lo = i.lo, hi = i.hi, m;
-    const mpq_class limit = hi / mpq_class(mpz_class(1) << 60);
-    while (hi - lo > limit) {
-        m = (lo + hi) / 2;
-        const int sm = signAt(s, m);
-        if (sm == 0)
-            return std::sqrt(m.get_d());
-        (sm == signLo ? lo : hi) = m;
-    }
-    m = (lo + hi) / 2;
-    return std::sqrt(m.get_d());
+    return std::sqrt(solveInside(s, derivative(s), i, mpq_class((i.lo + i.hi) / 2).get_d()));
 }
 
 void mikhailov(const ZPoly &d, Analysis &a) {

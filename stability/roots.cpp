@@ -163,12 +163,53 @@ void polish(const ZPoly &p, const ZPoly &dp, double &x, double &y, Axis axis) {
     }
 }
 
+// A cheap first approach in long double (safeguarded Newton inside the interval); the exact steps
+// that follow only have to confirm the last digits.
+double roughRoot(const ZPoly &p, const Interval &interval, double guess) {
+    long top = 0;
+    for (const mpz_class &c : p)
+        top = std::max(top, static_cast<long>(mpz_sizeinbase(c.get_mpz_t(), 2)));
+    std::vector<long double> a;
+    for (const mpz_class &c : p)
+        a.push_back(c == 0 ? 0.0L : toLongDouble(c, top));
+    long double lo = interval.lo.get_d(), hi = interval.hi.get_d();
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        return guess;
+    auto value = [&](long double x, long double *slope) {
+        long double f = a.back(), df = 0;
+        for (int k = static_cast<int>(a.size()) - 2; k >= 0; --k) {
+            df = df * x + f;
+            f = f * x + a[k];
+        }
+        *slope = df;
+        return f;
+    };
+    long double slope = 0;
+    const long double fLo = value(lo, &slope);
+    long double x = (guess > lo && guess < hi) ? guess : (lo + hi) / 2;
+    for (int iteration = 0; iteration < 200; ++iteration) {
+        const long double f = value(x, &slope);
+        if (f == 0 || !std::isfinite(f))
+            break;
+        ((f < 0) == (fLo < 0) ? lo : hi) = x;
+        long double next = slope != 0 ? x - f / slope : (lo + hi) / 2;
+        if (!(next > lo && next < hi))
+            next = (lo + hi) / 2;
+        if (std::abs(next - x) <= 1e-18L * std::abs(x) || next == x)
+            break;
+        x = next;
+    }
+    return static_cast<double>(x);
+}
+
+} // namespace
+
 // Newton with exact evaluation inside an isolating interval of a real root, bisecting whenever
 // a step would leave it.
 double solveInside(const ZPoly &p, const ZPoly &dp, const Interval &interval, double guess) {
     mpq_class lo = interval.lo, hi = interval.hi;
     const int signLo = signAt(p, lo);
-    double x = guess;
+    double x = roughRoot(p, interval, guess);
     if (!std::isfinite(x) || !(mpq_class(x) > lo && mpq_class(x) < hi))
         x = mpq_class((lo + hi) / 2).get_d();
     if (!std::isfinite(x))
@@ -192,6 +233,8 @@ double solveInside(const ZPoly &p, const ZPoly &dp, const Interval &interval, do
     }
     return x;
 }
+
+namespace {
 
 double nearestRealGuess(const std::vector<LComplex> &z, const Interval &i) {
     const double lo = i.lo.get_d(), hi = i.hi.get_d();

@@ -19,4 +19,8 @@ struct NumericRoot {
 // complex ones come in exact conjugate pairs.
 std::vector<NumericRoot> squareFreeRoots(const ZPoly &p);
 
+// The double nearest the one root of p (dp its derivative) inside the isolating interval:
+// Newton with exact evaluation, bisecting whenever a step would leave the interval.
+double solveInside(const ZPoly &p, const ZPoly &dp, const Interval &interval, double guess);
+
 } // namespace stability::exact

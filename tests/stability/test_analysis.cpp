@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -320,6 +321,38 @@ TEST(Roots, multiplicitiesAreExactAndEachRootHasABound) {
     EXPECT_LE(m.roots[2].errorBound, 1e-16);
     EXPECT_EQ(m.right, 1);
     EXPECT_EQ(m.left, 6);
+}
+
+TEST(Roots, degreeFortyWithTenDigitCoefficientsIsEnclosedAndAgreesWithTheCounts) {
+    std::mt19937_64 rng(40);
+    std::uniform_int_distribution<long long> digits(-9999999999LL, 9999999999LL);
+    for (int trial = 0; trial < 5; ++trial) {
+        std::vector<mpq_class> coefficients;
+        for (int k = 0; k <= 40; ++k) {
+            long long c = digits(rng);
+            if (k == 0 && c == 0)
+                c = 1;
+            coefficients.emplace_back(mpz_class(std::to_string(c)));
+        }
+        const Analysis a = Analyze(Polynomial::fromCoefficients(coefficients));
+        int right = 0, left = 0, total = 0;
+        for (std::size_t i = 0; i < a.roots.size(); ++i) {
+            const Root &r = a.roots[i];
+            const double size = std::hypot(r.re, r.im);
+            EXPECT_LE(r.errorBound, 1e-12 * size) << r.re << " " << r.im;
+            for (std::size_t j = i + 1; j < a.roots.size(); ++j)
+                EXPECT_GT(std::hypot(r.re - a.roots[j].re, r.im - a.roots[j].im),
+                          r.errorBound + a.roots[j].errorBound);
+            // A disc clear of the imaginary axis tells the half-plane.
+            ASSERT_GT(std::abs(r.re), r.errorBound);
+            (r.re > 0 ? right : left) += r.multiplicity;
+            total += r.multiplicity;
+        }
+        EXPECT_EQ(total, 40);
+        EXPECT_EQ(right, a.right);
+        EXPECT_EQ(left, a.left);
+        EXPECT_EQ(a.mikhailovQuarterTurns, a.left - a.right);
+    }
 }
 
 } // namespace
