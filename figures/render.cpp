@@ -95,20 +95,54 @@ void drawGrid(QPainter &p, const QRectF &plot, const Box &view) {
     }
 }
 
-void drawAxes(QPainter &p, const QRectF &plot, const Box &view, const Figure &f) {
+// Where texts already stand in the plot: a label that would overlap one of them is left out (its
+// mark stays), the axis names first.
+class LabelSpace {
+public:
+    bool take(const QRectF &box) {
+        for (const QRectF &u : m_used)
+            if (u.intersects(box))
+                return false;
+        m_used.push_back(box);
+        return true;
+    }
+    bool write(QPainter &p, QPointF at, const QString &text) {
+        const QFontMetricsF fm(p.font());
+        if (!take(QRectF(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(text), fm.height())))
+            return false;
+        p.drawText(at, text);
+        return true;
+    }
+    // Above right of the point, else below right, above left, below left.
+    void writeBeside(QPainter &p, QPointF point, const QString &text) {
+        const QFontMetricsF fm(p.font());
+        const double w = fm.horizontalAdvance(text);
+        const QPointF places[] = {
+            {6, -6}, {6, fm.ascent() + 4}, {-w - 6, -6}, {-w - 6, fm.ascent() + 4}};
+        for (const QPointF &offset : places)
+            if (write(p, point + offset, text))
+                return;
+    }
+
+private:
+    std::vector<QRectF> m_used;
+};
+
+void drawAxes(QPainter &p, const QRectF &plot, const Box &view, const Figure &f,
+              LabelSpace &labels) {
     const QFontMetricsF fm(p.font());
     if (view.bottom <= 0 && view.top >= 0) {
         const double sy = toScreen(plot, view, {0, 0}).y();
         p.setPen(QPen(kAxis, 1.5));
         p.drawLine(QPointF(plot.left(), sy), QPointF(plot.right(), sy));
         const QString name = qs(f.xAxisName);
-        p.drawText(QPointF(plot.right() - fm.horizontalAdvance(name) - 4, sy - 5), name);
+        labels.write(p, QPointF(plot.right() - fm.horizontalAdvance(name) - 4, sy - 5), name);
     }
     if (view.left <= 0 && view.right >= 0) {
         const double sx = toScreen(plot, view, {0, 0}).x();
         p.setPen(f.highlightImaginaryAxis ? QPen(kImaginaryAxis, 2.5) : QPen(kAxis, 1.5));
         p.drawLine(QPointF(sx, plot.top()), QPointF(sx, plot.bottom()));
-        p.drawText(QPointF(sx + 6, plot.top() + fm.ascent() + 2), qs(f.yAxisName));
+        labels.write(p, QPointF(sx + 6, plot.top() + fm.ascent() + 2), qs(f.yAxisName));
     }
 }
 
@@ -154,19 +188,10 @@ void drawCurves(QPainter &p, const QRectF &plot, const Box &view, const Figure &
     }
 }
 
-void drawMarkers(QPainter &p, const QRectF &plot, const Box &view, const Figure &f) {
+void drawMarkers(QPainter &p, const QRectF &plot, const Box &view, const Figure &f,
+                 LabelSpace &labels) {
     const QFontMetricsF fm(p.font());
-    // A label that would overlap one already written is left out; its mark stays.
-    std::vector<QRectF> written;
-    auto label = [&](QPointF at, const std::string &text) {
-        const QString t = qs(text);
-        const QRectF box(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(t), fm.height());
-        for (const QRectF &w : written)
-            if (w.intersects(box))
-                return;
-        written.push_back(box);
-        p.drawText(at, t);
-    };
+    auto label = [&](QPointF at, const std::string &text) { labels.write(p, at, qs(text)); };
     p.setBrush(kCurve);
     for (const Marker &m : f.curvePoints) {
         if (!inside(view, m.at))
@@ -176,7 +201,7 @@ void drawMarkers(QPainter &p, const QRectF &plot, const Box &view, const Figure 
         p.drawEllipse(s, 3.5, 3.5);
         if (!m.label.empty()) {
             p.setPen(kMarker);
-            label(s + QPointF(6, -6), m.label);
+            labels.writeBeside(p, s, qs(m.label));
         }
     }
     p.setBrush(Qt::NoBrush);
@@ -250,9 +275,10 @@ void paintFigure(QPainter &p, const Figure &f, const QRectF &area, const Box &re
         p.setClipRect(plot);
         if (f.numberQuadrants)
             drawQuadrantNumbers(p, plot, view);
-        drawAxes(p, plot, view, f);
+        LabelSpace labels;
+        drawAxes(p, plot, view, f, labels);
         drawCurves(p, plot, view, f);
-        drawMarkers(p, plot, view, f);
+        drawMarkers(p, plot, view, f, labels);
         p.restore();
     }
     p.setPen(QPen(kAxis, 1));
