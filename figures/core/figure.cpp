@@ -77,7 +77,10 @@ std::vector<double> ticks(double lo, double hi, int count) {
         }
     if (!(step > 0) || !std::isfinite(step))
         return result;
-    for (double k = std::ceil(lo / step); k * step <= hi && result.size() < 1000; k += 1)
+    // The slack keeps an end that is a multiple of the step, such as 3 * 0.1 against 0.3.
+    const double slack = step * 1e-9;
+    for (double k = std::ceil((lo - slack) / step); k * step <= hi + slack && result.size() < 1000;
+         k += 1)
         result.push_back(k * step);
     return result;
 }
