@@ -40,31 +40,87 @@ mpz_class determinant(std::vector<std::vector<mpz_class>> m) {
     return sign * prev;
 }
 
-// Fraction-free elimination without pivoting leaves each leading minor on the diagonal; a zero
-// there stops it, and the remaining minors are then taken one by one.
-std::vector<mpz_class> leadingMinors(const std::vector<std::vector<mpz_class>> &original) {
-    const int n = static_cast<int>(original.size());
-    std::vector<mpz_class> minors(n);
-    auto m = original;
+mpz_class power(const mpz_class &base, int exponent) {
+    mpz_class r;
+    mpz_pow_ui(r.get_mpz_t(), base.get_mpz_t(), static_cast<unsigned long>(exponent));
+    return r;
+}
+
+// Fraction-free elimination without pivoting leaves each leading minor on the diagonal. Where a
+// minor is zero it steps over a block instead: the smallest r for which the next r x r block has
+// a nonzero determinant, each entry below then updated by Sylvester's identity,
+// det [[B, c], [r, s]] = det(B) s - r adj(B) c, divided by the last nonzero minor to the r-th.
+std::vector<mpz_class> leadingMinors(std::vector<std::vector<mpz_class>> m) {
+    const int n = static_cast<int>(m.size());
+    std::vector<mpz_class> minors(n, 0);
     mpz_class prev = 1;
-    for (int k = 0; k < n; ++k) {
-        if (m[k][k] == 0) {
-            for (int order = k + 1; order <= n; ++order) {
-                std::vector<std::vector<mpz_class>> block(order);
-                for (int i = 0; i < order; ++i)
-                    block[i].assign(original[i].begin(), original[i].begin() + order);
-                minors[order - 1] = determinant(std::move(block));
+    int k = 0;
+    while (k < n) {
+        int r = 0;
+        mpz_class blockDet;
+        for (int size = 1; k + size <= n; ++size) {
+            std::vector<std::vector<mpz_class>> block(size);
+            for (int i = 0; i < size; ++i)
+                block[i].assign(m[k + i].begin() + k, m[k + i].begin() + k + size);
+            blockDet = determinant(std::move(block));
+            mpz_class minor = blockDet;
+            if (size > 1)
+                mpz_divexact(minor.get_mpz_t(), minor.get_mpz_t(),
+                             power(prev, size - 1).get_mpz_t());
+            minors[k + size - 1] = minor;
+            if (minor != 0) {
+                r = size;
+                break;
             }
-            return minors;
         }
-        minors[k] = m[k][k];
-        for (int i = k + 1; i < n; ++i) {
-            for (int j = k + 1; j < n; ++j) {
-                m[i][j] = m[i][j] * m[k][k] - m[i][k] * m[k][j];
-                mpz_divexact(m[i][j].get_mpz_t(), m[i][j].get_mpz_t(), prev.get_mpz_t());
-            }
+        if (r == 0)
+            break; // every later minor is zero
+        const int next = k + r;
+        const mpz_class divisor = power(prev, r);
+        if (r == 1) {
+            for (int i = next; i < n; ++i)
+                for (int j = next; j < n; ++j) {
+                    m[i][j] = m[i][j] * m[k][k] - m[i][k] * m[k][j];
+                    mpz_divexact(m[i][j].get_mpz_t(), m[i][j].get_mpz_t(), divisor.get_mpz_t());
+                }
+        } else {
+            // adj(B) by cofactors; blocks this size only arise in degenerate tables.
+            std::vector<std::vector<mpz_class>> adj(r, std::vector<mpz_class>(r));
+            for (int a = 0; a < r; ++a)
+                for (int b = 0; b < r; ++b) {
+                    std::vector<std::vector<mpz_class>> minorBlock;
+                    for (int i = 0; i < r; ++i) {
+                        if (i == a)
+                            continue;
+                        std::vector<mpz_class> row;
+                        for (int j = 0; j < r; ++j)
+                            if (j != b)
+                                row.push_back(m[k + i][k + j]);
+                        minorBlock.push_back(std::move(row));
+                    }
+                    const mpz_class cofactor = determinant(std::move(minorBlock));
+                    adj[b][a] = (a + b) % 2 == 0 ? cofactor : mpz_class(-cofactor);
+                }
+            std::vector<std::vector<mpz_class>> adjTimesColumns(r, std::vector<mpz_class>(n));
+            for (int a = 0; a < r; ++a)
+                for (int j = next; j < n; ++j) {
+                    mpz_class sum = 0;
+                    for (int b = 0; b < r; ++b)
+                        mpz_addmul(sum.get_mpz_t(), adj[a][b].get_mpz_t(), m[k + b][j].get_mpz_t());
+                    adjTimesColumns[a][j] = sum;
+                }
+            for (int i = next; i < n; ++i)
+                for (int j = next; j < n; ++j) {
+                    mpz_class value = blockDet * m[i][j];
+                    for (int a = 0; a < r; ++a)
+                        mpz_submul(value.get_mpz_t(), m[i][k + a].get_mpz_t(),
+                                   adjTimesColumns[a][j].get_mpz_t());
+                    mpz_divexact(value.get_mpz_t(), value.get_mpz_t(), divisor.get_mpz_t());
+                    m[i][j] = value;
+                }
         }
-        prev = m[k][k];
+        prev = minors[next - 1];
+        k = next;
     }
     return minors;
 }

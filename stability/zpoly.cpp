@@ -109,11 +109,78 @@ ZPoly positiveRemainder(const ZPoly &a, const ZPoly &b) {
     return primitive(std::move(r));
 }
 
+namespace {
+
+mpz_class maxNorm(const ZPoly &p) {
+    mpz_class m = 0;
+    for (const mpz_class &c : p)
+        if (abs(c) > m)
+            m = abs(c);
+    return m;
+}
+
+bool divides(const ZPoly &divisor, const ZPoly &p) {
+    ZPoly r;
+    pseudoDivide(p, divisor, nullptr, &r);
+    return r.empty();
+}
+
+// Heuristic gcd (Char, Geddes, Gonnet): the gcd of the values at a large integer, read back in
+// base xi, is the gcd whenever its primitive part divides both; far cheaper than a remainder
+// sequence on large coefficients. Empty when it does not succeed.
+ZPoly heuristicGcd(const ZPoly &a, const ZPoly &b) {
+    mpz_class xi = 2 * std::min(maxNorm(a), maxNorm(b)) + 29;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        auto value = [&](const ZPoly &p) {
+            mpz_class v = 0;
+            for (int k = degree(p); k >= 0; --k)
+                v = v * xi + p[k];
+            return v;
+        };
+        mpz_class g;
+        mpz_gcd(g.get_mpz_t(), value(a).get_mpz_t(), value(b).get_mpz_t());
+        ZPoly h;
+        const mpz_class half = xi / 2;
+        while (g != 0) {
+            mpz_class digit;
+            mpz_mod(digit.get_mpz_t(), g.get_mpz_t(), xi.get_mpz_t());
+            if (digit > half)
+                digit -= xi;
+            h.push_back(digit);
+            g = (g - digit) / xi;
+        }
+        h = primitive(std::move(h));
+        if (!h.empty()) {
+            if (h.back() < 0)
+                for (mpz_class &c : h)
+                    c = -c;
+            if (degree(h) == 0)
+                return {1};
+            if (divides(h, a) && divides(h, b))
+                return h;
+        }
+        xi = xi * 73794 / 27011; // the published growth factor, avoiding unlucky values
+    }
+    return {};
+}
+
+} // namespace
+
 ZPoly gcd(ZPoly a, ZPoly b) {
     a = primitive(std::move(a));
     b = primitive(std::move(b));
     if (degree(a) < degree(b))
         std::swap(a, b);
+    if (b.empty()) {
+        if (!a.empty() && a.back() < 0)
+            for (mpz_class &c : a)
+                c = -c;
+        return a;
+    }
+    if (degree(b) == 0)
+        return {1};
+    if (ZPoly h = heuristicGcd(a, b); !h.empty())
+        return h;
     while (!b.empty()) {
         if (degree(b) == 0)
             return {1};
@@ -121,8 +188,6 @@ ZPoly gcd(ZPoly a, ZPoly b) {
         a = std::move(b);
         b = std::move(r);
     }
-    if (a.empty())
-        return {};
     if (a.back() < 0)
         for (mpz_class &c : a)
             c = -c;

@@ -24,6 +24,15 @@ void BM_Analyze(benchmark::State &state) {
 }
 BENCHMARK(BM_Analyze)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
+// a1 = 0: the Routh table carries ε from its second row down, the costliest table there is.
+void BM_AnalyzeEpsilonFromTheTop(benchmark::State &state) {
+    stability::Polynomial p = tenDigitPolynomial(static_cast<int>(state.range(0)));
+    p.coefficients[1] = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stability::Analyze(p));
+}
+BENCHMARK(BM_AnalyzeEpsilonFromTheTop)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
