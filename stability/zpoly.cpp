@@ -119,10 +119,25 @@ mpz_class maxNorm(const ZPoly &p) {
     return m;
 }
 
+// Trial division over Z: a primitive divisor of p leaves integer quotients at every step
+// (Gauss's lemma), so the first step that does not divide exactly ends it.
 bool divides(const ZPoly &divisor, const ZPoly &p) {
-    ZPoly r;
-    pseudoDivide(p, divisor, nullptr, &r);
-    return r.empty();
+    const int dd = degree(divisor);
+    ZPoly r = p;
+    mpz_class t;
+    for (int k = degree(r); k >= dd; --k) {
+        if (r[k] == 0)
+            continue;
+        if (!mpz_divisible_p(r[k].get_mpz_t(), divisor.back().get_mpz_t()))
+            return false;
+        mpz_divexact(t.get_mpz_t(), r[k].get_mpz_t(), divisor.back().get_mpz_t());
+        for (int j = 0; j <= dd; ++j)
+            mpz_submul(r[k - dd + j].get_mpz_t(), t.get_mpz_t(), divisor[j].get_mpz_t());
+    }
+    for (int k = 0; k < dd && k < static_cast<int>(r.size()); ++k)
+        if (r[k] != 0)
+            return false;
+    return true;
 }
 
 // Heuristic gcd (Char, Geddes, Gonnet): the gcd of the values at a large integer, read back in
@@ -147,7 +162,8 @@ ZPoly heuristicGcd(const ZPoly &a, const ZPoly &b) {
             if (digit > half)
                 digit -= xi;
             h.push_back(digit);
-            g = (g - digit) / xi;
+            g -= digit;
+            mpz_divexact(g.get_mpz_t(), g.get_mpz_t(), xi.get_mpz_t());
         }
         h = primitive(std::move(h));
         if (!h.empty()) {
