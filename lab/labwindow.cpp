@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -536,11 +538,15 @@ void LabWindow::saveFigure(Tab tab) {
     FigureView *view = viewOf(tab);
     if (!view)
         return;
-    const QString suggested =
+    // The dialog opens where the last figure went, at first in the user's home folder.
+    if (m_saveFolder.isEmpty())
+        m_saveFolder = QDir::homePath();
+    const QString name =
         tab == RootsTab ? QStringLiteral("korni.svg") : QStringLiteral("godograf.svg");
-    const QString path = m_chooseFile(suggested);
+    const QString path = m_chooseFile(QDir(m_saveFolder).filePath(name));
     if (path.isEmpty())
         return;
+    m_saveFolder = QFileInfo(path).absolutePath();
     try {
         figures::saveFigure(view->figure(), view->view(), path,
                             view->size().expandedTo(QSize(640, 480)));

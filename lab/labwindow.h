@@ -102,6 +102,7 @@ private:
     std::optional<stability::Polynomial> m_polynomialValue;
     std::optional<stability::Analysis> m_analysis;
     std::function<QString(const QString &)> m_chooseFile;
+    QString m_saveFolder;
     std::function<bool(QPrinter &)> m_printDialog;
 };
 

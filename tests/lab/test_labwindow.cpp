@@ -262,6 +262,9 @@ TEST_F(LabWindowTest, each_figure_is_saved_in_the_format_of_the_chosen_extension
         });
         w->saveFigure(row.tab);
         EXPECT_TRUE(suggested.endsWith(QStringLiteral(".svg")));
+        // After the first save the dialog opens in the folder chosen last.
+        EXPECT_EQ(QFileInfo(suggested).absolutePath(),
+                  &row == &rows[0] ? QDir::homePath() : m_files.path());
         EXPECT_EQ(head(path, row.start.size()), row.start);
     }
     EXPECT_TRUE(errors().empty());
