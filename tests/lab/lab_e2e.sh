@@ -9,7 +9,7 @@ set -euo pipefail
 
 lab=$1
 
-# shellcheck source=../e2e/xvfb_lib.sh
+# shellcheck source-path=SCRIPTDIR source=../e2e/xvfb_lib.sh
 . "$(dirname "$0")/../e2e/xvfb_lib.sh"
 skip_without Xvfb xdotool
 
