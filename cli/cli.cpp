@@ -23,6 +23,7 @@ struct Arguments {
     std::optional<std::string> separator;
     bool json = false;
     std::optional<std::string> plot;
+    bool help = false;
 };
 
 // A word is taken as an option only when it starts with "--" and a letter: field texts such as
@@ -65,6 +66,8 @@ Arguments parse(const std::vector<std::string> &args) {
             a.plot = value();
         else if (name == "--json" && !inlineValue)
             a.json = true;
+        else if (name == "--help" && !inlineValue)
+            a.help = true;
         else
             throw UsageError("неизвестный ключ " + word);
     }
@@ -112,6 +115,10 @@ int RunCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
     }
     try {
         const Arguments a = parse(args);
+        if (a.help) {
+            out << helpText();
+            return kExitOk;
+        }
         if (const Calculator *calc = findCalculator(a.command))
             return runCalculator(*calc, a, out, err);
         if (a.command == "stability") {

@@ -142,8 +142,10 @@ TEST(Cli, arguments_that_form_no_command_give_the_usage_and_status_2) {
 }
 
 TEST(Cli, help_names_every_command_and_the_order_of_the_fields) {
-    for (const char *word : {"--help", "-h"}) {
-        const Outcome r = run({word});
+    const std::vector<std::vector<std::string>> asks = {
+        {"--help"}, {"-h"}, {"help"}, {"stability", "--help"}, {"g3", "1", "--help"}};
+    for (const auto &ask : asks) {
+        const Outcome r = run(ask);
         EXPECT_EQ(r.status, cli::kExitOk);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out, cli::helpText());
