@@ -46,8 +46,11 @@ std::string jsonString(const std::string &s) {
     return out + "\"";
 }
 
-// The shortest text that reads back as the same double.
+// The shortest text that reads back as the same double; JSON has no infinity, so a root beyond the
+// double range is null.
 std::string jsonNumber(double value) {
+    if (!std::isfinite(value))
+        return "null";
     char buffer[40];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);

@@ -489,7 +489,9 @@ void LabWindow::showAnalysis(const stability::Polynomial &p, const stability::An
         m_roots->setItem(int(k), 0, cell(qs(figures::rootNumber(r.re, std::hypot(r.re, r.im)))));
         m_roots->setItem(int(k), 1, cell(qs(figures::rootNumber(r.im, std::hypot(r.re, r.im)))));
         m_roots->setItem(int(k), 2, cell(QString::number(r.multiplicity), Qt::AlignCenter));
-        m_roots->setItem(int(k), 3, cell(QString::number(r.errorBound, 'g', 2)));
+        m_roots->setItem(int(k), 3,
+                         cell(std::isinf(r.errorBound) ? QStringLiteral("∞")
+                                                       : QString::number(r.errorBound, 'g', 2)));
         if (r.re >= 0)
             for (int j = 0; j < 2; ++j)
                 m_roots->item(int(k), j)->setForeground(QColor(176, 0, 0));

@@ -59,13 +59,15 @@ Figure RootsFigure(const stability::Analysis &a) {
     box.include({0, 0});
     int total = 0;
     for (const stability::Root &r : a.roots) {
+        total += r.multiplicity;
+        if (!std::isfinite(r.re) || !std::isfinite(r.im))
+            continue;
         Marker m;
         m.at = {r.re, r.im};
         if (r.multiplicity > 1)
             m.label = "×" + std::to_string(r.multiplicity);
         f.markers.push_back(m);
         box.include(m.at);
-        total += r.multiplicity;
     }
     f.view = box.padded(0.15, 1.0);
     f.caption = "Справа от мнимой оси: " + std::to_string(a.right) +
@@ -85,9 +87,14 @@ double MikhailovOmegaEnd(const stability::Analysis &a) {
         return last * 1.3;
     // No crossing beyond w = 0: show about as far as the roots reach.
     double reach = 0;
-    for (const stability::Root &r : a.roots)
-        reach = std::max(reach, std::hypot(r.re, r.im));
-    return std::max(1.0, reach * 1.5);
+    for (const stability::Root &r : a.roots) {
+        // A root beyond the double range has no place on a drawing.
+        const double modulus = std::hypot(r.re, r.im);
+        if (std::isfinite(modulus))
+            reach = std::max(reach, modulus);
+    }
+    const double end = reach * 1.5;
+    return std::isfinite(end) ? std::max(1.0, end) : 1.0;
 }
 
 Figure MikhailovFigure(const stability::Polynomial &p, const stability::Analysis &a,

@@ -43,6 +43,8 @@ std::string verdictWord(stability::Verdict verdict) {
 }
 
 std::string rootNumber(double value, double modulus) {
+    if (std::isinf(value))
+        return value < 0 ? "-∞" : "∞";
     if (value == 0 || std::fabs(value) < 1e-14 * modulus)
         return "0";
     char buffer[40];

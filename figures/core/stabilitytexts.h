@@ -25,7 +25,8 @@ std::string routhSpecialText(const stability::RouthTable &table,
 std::string verdictWord(stability::Verdict verdict);
 
 // A root's coordinate as text with up to 12 significant digits. A coordinate below 1e-14 of the
-// root's modulus is rounding noise (a root on an axis) and shows as "0".
+// root's modulus is rounding noise (a root on an axis) and shows as "0"; one beyond the double
+// range shows as "-∞" or "∞".
 std::string rootNumber(double value, double modulus = 0);
 
 // Rows of texts laid out in right-aligned columns, one line per row, with `indent` in front; widths

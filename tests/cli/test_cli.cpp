@@ -302,6 +302,16 @@ TEST(Cli, stability_json_roots_carry_their_multiplicity_and_values) {
     EXPECT_FALSE(o.value("stable").toBool());
 }
 
+TEST(Cli, stability_json_stays_json_for_a_root_beyond_the_double_range) {
+    const QJsonObject o = stabilityJson({"1e-400", "1"});
+    const QJsonArray root = o.value("roots").toArray().at(0).toArray();
+    ASSERT_EQ(root.size(), 3);
+    EXPECT_TRUE(root[0].isNull());
+    EXPECT_EQ(root[1].toDouble(-1), 0);
+    EXPECT_EQ(root[2].toInt(), 1);
+    EXPECT_EQ(o.value("left").toInt(), 1);
+}
+
 TEST(Cli, stability_report_is_russian_and_ends_with_the_verdict) {
     const Outcome r = run({"stability", "1", "6", "15", "20", "15", "6", "1"});
     EXPECT_EQ(r.status, cli::kExitOk);

@@ -86,12 +86,21 @@ TEST(Figures, roots_figure_marks_each_distinct_root_with_its_multiplicity) {
     EXPECT_NE(f.description.find("4 корня, различных 3"), std::string::npos) << f.description;
 }
 
+TEST(Figures, a_root_beyond_the_double_range_is_counted_but_not_drawn) {
+    const figures::Figure f = figures::RootsFigure(stability::Analyze(polynomial({"1e-400", "1"})));
+    EXPECT_TRUE(f.markers.empty());
+    EXPECT_FALSE(f.view.empty());
+    EXPECT_NE(f.description.find("1 корень"), std::string::npos) << f.description;
+}
+
 TEST(Figures, the_hodograph_shows_every_axis_crossing_in_its_box) {
     const std::vector<std::vector<std::string>> rows = {
         {"1", "3", "7", "9", "8", "4", "1"},
         {"1", "2", "8", "12", "20", "16", "16"},
         {"1", "2", "3", "4", "5", "6", "7"},
         {"3", "1"},
+        // The root, -1e400, is beyond the double range.
+        {"1e-400", "1"},
     };
     for (const auto &texts : rows) {
         const auto p = polynomial(texts);
@@ -109,6 +118,9 @@ TEST(Figures, the_hodograph_shows_every_axis_crossing_in_its_box) {
             const figures::Point start = f.curves[0].points.front();
             EXPECT_NEAR(start.x, compressed ? std::pow(an, 1.0 / p.degree()) : an, 1e-12);
             EXPECT_EQ(start.y, 0);
+            for (const auto &point : f.curves[0].points)
+                ASSERT_TRUE(std::isfinite(point.x) && std::isfinite(point.y));
+            EXPECT_TRUE(std::isfinite(f.view.width()) && f.view.width() > 0);
         }
     }
 }
@@ -121,6 +133,7 @@ TEST(Figures, texts_shared_by_the_report_and_the_window) {
     EXPECT_EQ(figures::QuadrantSequence({}), "");
     EXPECT_EQ(figures::rootNumber(-2.5e-33, 1.7), "0");
     EXPECT_EQ(figures::rootNumber(-0.5, 0.5), "-0.5");
+    EXPECT_EQ(figures::rootNumber(-HUGE_VAL, HUGE_VAL), "-∞");
     EXPECT_EQ(figures::rootNumber(1.4142135623730951, 1.4142135623730951), "1.41421356237");
     EXPECT_EQ(figures::alignedRows({{"1", "ε"}, {"-22", "7/3"}}), "    1    ε\n  -22  7/3\n");
 }
