@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -320,6 +321,9 @@ bool LabWindow::calculate() {
     for (const QString &w :
          text.split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts))
         words.push_back(w.toStdString());
+    // Wide-ranging coefficients of a high degree can take the exact analysis a while.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     try {
         stability::Polynomial p = stability::ParsePolynomial(words);
         stability::Analysis a = stability::Analyze(p);
