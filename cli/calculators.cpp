@@ -63,7 +63,7 @@ std::string vyshnegradsky(const std::vector<std::string> &texts) {
     // The window also hands (A, B) to the diagram as doubles; that conversion can fail on its own.
     platform::fp::toDouble(A);
     platform::fp::toDouble(B);
-    return vish::ResultLine(A, B);
+    return vish::ResultLine(A, B, &calc::FormatGeneral);
 }
 
 } // namespace

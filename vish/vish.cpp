@@ -130,7 +130,7 @@ void Tvish_Form::Button1Click() {
     ZELMAR_ASSERT(Vishnegrad_Form, return );
     Vishnegrad_Form->AddPoint(fp::toDouble(A), fp::toDouble(B));
 
-    const QString line = QString::fromStdString(vish::ResultLine(A, B));
+    const QString line = QString::fromStdString(vish::ResultLine(A, B, &calc::FormatGeneral));
     Labeltoch->setCaption(line);
     Edit1->setText(Labeltoch->caption());
 }
