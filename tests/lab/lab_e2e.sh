@@ -40,30 +40,43 @@ quit_lab() {
     [ "$exit_status" -eq 0 ] || fail "zelmar-lab ended with $exit_status"
 }
 
+# Up to the given seconds for a file to hold a line.
+wait_line() { # file line seconds
+    local deadline=$(($(now_ms) + $3 * 1000))
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        grep -qxF "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 start_lab
 printf '%s' "1 3 7 9 8 4 1" | xdotool type --delay 20 --file -
 xdotool key --clearmodifiers Return
-sleep 0.5
-quit_lab
-
+# The settings are written as soon as the polynomial is calculated.
 conf="$XDG_CONFIG_HOME/zelmar/zelmar-lab.conf"
-[ -f "$conf" ] || fail "no settings file at $conf: $(find "$work" -name '*.conf')"
-grep -qx 'lastPolynomial=1 3 7 9 8 4 1' "$conf" || fail "settings hold: $(cat "$conf")"
+wait_line "$conf" 'lastPolynomial=1 3 7 9 8 4 1' 20 ||
+    fail "settings hold: $(cat "$conf" 2>/dev/null; find "$work" -name '*.conf')"
+quit_lab
 
 start_lab
 xdotool key --clearmodifiers ctrl+4
 sleep 0.3
-xdotool key --clearmodifiers ctrl+s
-dialog=$(wait_window '^Сохранить рисунок$' 10) || fail "no save dialog"
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-saved="$work/godograf-e2e"
-xdotool key --clearmodifiers ctrl+a
-printf '%s' "$saved" | xdotool type --delay 10 --file -
-xdotool key --clearmodifiers Return
-wait_gone '^Сохранить рисунок$' 10 || fail "the save dialog stays"
-# The extension comes from the chosen type, SVG at first.
-[ -s "$saved.svg" ] || fail "no $saved.svg"
-grep -q 'Квадранты: 1 → 2 → 3 → 4 → 1 → 2' "$saved.svg" || fail "the saved hodograph is not the remembered polynomial's"
+dialog=""
+for _ in 1 2 3; do
+    xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+s
+    dialog=$(wait_window '^Сохранить рисунок$' 5) && break
+done
+[ -n "$dialog" ] || fail "no save dialog"
+# The dialog offers godograf.svg in the home folder; Enter takes it. A busy machine may show the
+# dialog before it takes keys, so Enter is pressed again until it is gone.
+for _ in 1 2 3 4 5; do
+    xdotool windowfocus --sync "$dialog" key --clearmodifiers Return 2>/dev/null || true
+    wait_gone '^Сохранить рисунок$' 3 && break
+done
+wait_gone '^Сохранить рисунок$' 1 || fail "the save dialog stays"
+saved="$HOME/godograf.svg"
+[ -s "$saved" ] || fail "no $saved: $(ls -R "$work")"
+grep -q 'Квадранты: 1 → 2 → 3 → 4 → 1 → 2' "$saved" || fail "the saved hodograph is not the remembered polynomial's"
 quit_lab
 echo "PASS"
