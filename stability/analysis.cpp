@@ -84,39 +84,37 @@ std::vector<mpz_class> leadingMinors(std::vector<std::vector<mpz_class>> m) {
                     mpz_divexact(m[i][j].get_mpz_t(), m[i][j].get_mpz_t(), divisor.get_mpz_t());
                 }
         } else {
-            // adj(B) by cofactors; blocks this size only arise in degenerate tables.
-            std::vector<std::vector<mpz_class>> adj(r, std::vector<mpz_class>(r));
-            for (int a = 0; a < r; ++a)
-                for (int b = 0; b < r; ++b) {
-                    std::vector<std::vector<mpz_class>> minorBlock;
-                    for (int i = 0; i < r; ++i) {
-                        if (i == a)
-                            continue;
-                        std::vector<mpz_class> row;
-                        for (int j = 0; j < r; ++j)
-                            if (j != b)
-                                row.push_back(m[k + i][k + j]);
-                        minorBlock.push_back(std::move(row));
+            // Fraction-free elimination of the block's r columns, pivoting among the block's own
+            // rows only (that just flips the sign), leaves the bordered determinants below.
+            std::vector<int> rows;
+            for (int i = k; i < n; ++i)
+                rows.push_back(i);
+            int sign = 1;
+            mpz_class local = 1;
+            for (int t = 0; t < r; ++t) {
+                int q = t;
+                while (m[rows[q]][k + t] == 0)
+                    ++q; // det(B) != 0 guarantees a pivot among the block rows
+                if (q != t) {
+                    std::swap(rows[q], rows[t]);
+                    sign = -sign;
+                }
+                const std::vector<mpz_class> &pivotRow = m[rows[t]];
+                for (std::size_t u = t + 1; u < rows.size(); ++u) {
+                    std::vector<mpz_class> &row = m[rows[u]];
+                    for (int j = k + t + 1; j < n; ++j) {
+                        row[j] = row[j] * pivotRow[k + t] - row[k + t] * pivotRow[j];
+                        mpz_divexact(row[j].get_mpz_t(), row[j].get_mpz_t(), local.get_mpz_t());
                     }
-                    const mpz_class cofactor = determinant(std::move(minorBlock));
-                    adj[b][a] = (a + b) % 2 == 0 ? cofactor : mpz_class(-cofactor);
                 }
-            std::vector<std::vector<mpz_class>> adjTimesColumns(r, std::vector<mpz_class>(n));
-            for (int a = 0; a < r; ++a)
-                for (int j = next; j < n; ++j) {
-                    mpz_class sum = 0;
-                    for (int b = 0; b < r; ++b)
-                        mpz_addmul(sum.get_mpz_t(), adj[a][b].get_mpz_t(), m[k + b][j].get_mpz_t());
-                    adjTimesColumns[a][j] = sum;
-                }
+                local = pivotRow[k + t];
+            }
+            // The lower rows never moved: rows[u] == k + u for u >= r.
             for (int i = next; i < n; ++i)
                 for (int j = next; j < n; ++j) {
-                    mpz_class value = blockDet * m[i][j];
-                    for (int a = 0; a < r; ++a)
-                        mpz_submul(value.get_mpz_t(), m[i][k + a].get_mpz_t(),
-                                   adjTimesColumns[a][j].get_mpz_t());
-                    mpz_divexact(value.get_mpz_t(), value.get_mpz_t(), divisor.get_mpz_t());
-                    m[i][j] = value;
+                    if (sign < 0)
+                        m[i][j] = -m[i][j];
+                    mpz_divexact(m[i][j].get_mpz_t(), m[i][j].get_mpz_t(), divisor.get_mpz_t());
                 }
         }
         prev = minors[next - 1];
@@ -168,22 +166,6 @@ struct RatFunc {
     bool isZero() const { return num.empty(); }
 };
 
-// a / b where b divides a over Q with an integer quotient (b primitive, Gauss's lemma).
-ZPoly divideByPrimitive(const ZPoly &a, const ZPoly &b) {
-    if (degree(b) == 0)
-        return a; // b == {1}
-    ZPoly r = a, q(a.size() - b.size() + 1);
-    mpz_class t;
-    for (int k = degree(a); k >= degree(b); --k) {
-        mpz_divexact(t.get_mpz_t(), r[k].get_mpz_t(), b.back().get_mpz_t());
-        q[k - degree(b)] = t;
-        for (int j = 0; j <= degree(b); ++j)
-            mpz_submul(r[k - degree(b) + j].get_mpz_t(), t.get_mpz_t(), b[j].get_mpz_t());
-    }
-    trim(q);
-    return q;
-}
-
 mpz_class content(const ZPoly &p) {
     mpz_class g = 0;
     for (const mpz_class &c : p)
@@ -197,9 +179,16 @@ RatFunc reduced(ZPoly num, ZPoly den) {
     if (num.empty())
         return RatFunc{{}, {1}};
     if (degree(num) > 0 && degree(den) > 0) {
-        const ZPoly g = gcd(num, den);
-        num = divideByPrimitive(num, g);
-        den = divideByPrimitive(den, g);
+        // Divide out the contents first so that the gcd works on primitive parts.
+        const mpz_class cn = content(num), cd = content(den);
+        ZPoly pn = primitive(num), pd = primitive(den), qn, qd;
+        gcdWithCofactors(pn, pd, qn, qd);
+        for (mpz_class &x : qn)
+            x *= cn;
+        for (mpz_class &x : qd)
+            x *= cd;
+        num = std::move(qn);
+        den = std::move(qd);
     }
     mpz_class c = gcd(content(num), content(den));
     if (den.back() < 0)

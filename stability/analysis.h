@@ -56,8 +56,10 @@ struct RouthTable {
 struct Root {
     double re = 0, im = 0;
     int multiplicity = 1; // exact, from the square-free decomposition over Q
-    // A disc of this radius around (re, im) is proven to hold the root (0 for an exact zero root).
-    // Normally within 1e-12 * |root|, often within one unit in the last place.
+    // A disc of this radius around (re, im) is proven to hold the root (0 when (re, im) is the
+    // root exactly). Normally within 1e-12 * |root|, often within one unit in the last place; for
+    // roots so close that their discs meet, the disc covers the whole cluster; infinite for a
+    // root beyond the double range (|root| above about 1e308).
     double errorBound = 0;
 };
 

@@ -119,6 +119,8 @@ Polynomial Polynomial::fromCoefficients(std::vector<mpq_class> coefficients) {
         throw ParseError("Степень полинома должна быть от 1 до 40", "");
     if (coefficients[0] == 0)
         throw ParseError("Старший коэффициент a0 равен нулю", "");
+    for (mpq_class &c : coefficients)
+        c.canonicalize(); // values built from two integers may come unreduced
     return Polynomial{std::move(coefficients)};
 }
 

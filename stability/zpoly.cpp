@@ -121,9 +121,9 @@ mpz_class maxNorm(const ZPoly &p) {
 
 // Trial division over Z: a primitive divisor of p leaves integer quotients at every step
 // (Gauss's lemma), so the first step that does not divide exactly ends it.
-bool divides(const ZPoly &divisor, const ZPoly &p) {
+bool divides(const ZPoly &divisor, const ZPoly &p, ZPoly *quotient) {
     const int dd = degree(divisor);
-    ZPoly r = p;
+    ZPoly r = p, q(std::max(0, degree(p) - dd + 1), 0);
     mpz_class t;
     for (int k = degree(r); k >= dd; --k) {
         if (r[k] == 0)
@@ -133,17 +133,22 @@ bool divides(const ZPoly &divisor, const ZPoly &p) {
         mpz_divexact(t.get_mpz_t(), r[k].get_mpz_t(), divisor.back().get_mpz_t());
         for (int j = 0; j <= dd; ++j)
             mpz_submul(r[k - dd + j].get_mpz_t(), t.get_mpz_t(), divisor[j].get_mpz_t());
+        q[k - dd] = t;
     }
     for (int k = 0; k < dd && k < static_cast<int>(r.size()); ++k)
         if (r[k] != 0)
             return false;
+    if (quotient) {
+        trim(q);
+        *quotient = std::move(q);
+    }
     return true;
 }
 
 // Heuristic gcd (Char, Geddes, Gonnet): the gcd of the values at a large integer, read back in
 // base xi, is the gcd whenever its primitive part divides both; far cheaper than a remainder
 // sequence on large coefficients. Empty when it does not succeed.
-ZPoly heuristicGcd(const ZPoly &a, const ZPoly &b) {
+ZPoly heuristicGcd(const ZPoly &a, const ZPoly &b, ZPoly *qa, ZPoly *qb) {
     mpz_class xi = 2 * std::min(maxNorm(a), maxNorm(b)) + 29;
     for (int attempt = 0; attempt < 4; ++attempt) {
         auto value = [&](const ZPoly &p) {
@@ -170,9 +175,14 @@ ZPoly heuristicGcd(const ZPoly &a, const ZPoly &b) {
             if (h.back() < 0)
                 for (mpz_class &c : h)
                     c = -c;
-            if (degree(h) == 0)
+            if (degree(h) == 0) {
+                if (qa)
+                    *qa = a;
+                if (qb)
+                    *qb = b;
                 return {1};
-            if (divides(h, a) && divides(h, b))
+            }
+            if (divides(h, a, qa) && divides(h, b, qb))
                 return h;
         }
         xi = xi * 73794 / 27011; // the published growth factor, avoiding unlucky values
@@ -195,7 +205,7 @@ ZPoly gcd(ZPoly a, ZPoly b) {
     }
     if (degree(b) == 0)
         return {1};
-    if (ZPoly h = heuristicGcd(a, b); !h.empty())
+    if (ZPoly h = heuristicGcd(a, b, nullptr, nullptr); !h.empty())
         return h;
     while (!b.empty()) {
         if (degree(b) == 0)
@@ -208,6 +218,16 @@ ZPoly gcd(ZPoly a, ZPoly b) {
         for (mpz_class &c : a)
             c = -c;
     return a;
+}
+
+ZPoly gcdWithCofactors(const ZPoly &a, const ZPoly &b, ZPoly &qa, ZPoly &qb) {
+    // a and b primitive, both of positive degree: the heuristic hands back the quotients too.
+    if (ZPoly h = heuristicGcd(a, b, &qa, &qb); !h.empty())
+        return h;
+    ZPoly g = gcd(a, b);
+    divides(g, a, &qa);
+    divides(g, b, &qb);
+    return g;
 }
 
 ZPoly divideExact(const ZPoly &a, const ZPoly &b) {

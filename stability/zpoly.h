@@ -27,6 +27,8 @@ ZPoly multiply(const ZPoly &a, const ZPoly &b);
 ZPoly positiveRemainder(const ZPoly &a, const ZPoly &b);
 // Primitive gcd with a positive leading coefficient (1 when coprime).
 ZPoly gcd(ZPoly a, ZPoly b);
+// The same for primitive a, b of positive degree, with a / gcd and b / gcd (integer quotients).
+ZPoly gcdWithCofactors(const ZPoly &a, const ZPoly &b, ZPoly &qa, ZPoly &qb);
 // a / b where b divides a exactly; result primitive times the sign of the true quotient's lead.
 ZPoly divideExact(const ZPoly &a, const ZPoly &b);
 // p(-x)

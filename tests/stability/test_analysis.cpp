@@ -163,6 +163,50 @@ TEST(Hurwitz, minorsAreExactAndMatchTheCalculators) {
             EXPECT_EQ(a.hurwitzMatrix[i][j], matrix[i][j]) << i << "," << j;
 }
 
+// Determinant by rational elimination with row pivoting: slow and plain, for comparison.
+mpq_class referenceDeterminant(std::vector<std::vector<mpq_class>> m) {
+    const std::size_t n = m.size();
+    mpq_class det = 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t pivot = k;
+        while (pivot < n && m[pivot][k] == 0)
+            ++pivot;
+        if (pivot == n)
+            return 0;
+        if (pivot != k) {
+            std::swap(m[pivot], m[k]);
+            det = -det;
+        }
+        det *= m[k][k];
+        for (std::size_t i = k + 1; i < n; ++i) {
+            const mpq_class f = m[i][k] / m[k][k];
+            for (std::size_t j = k; j < n; ++j)
+                m[i][j] -= f * m[k][j];
+        }
+    }
+    return det;
+}
+
+TEST(Hurwitz, minorsPastZeroMinorsEqualTheBlockDeterminants) {
+    const std::vector<std::vector<std::string>> cases{
+        std::vector<std::string>(21, "1"),                          // every other minor zero
+        {"1e20", "3", "3", "3", "3", "3", "3", "3", "3", "3", "3"}, // blocks of several rows
+        {"1", "0", "0", "0", "0", "0", "0", "0", "1"},              // nearly all zero
+        {"1", "0", "2", "0", "1", "3", "0", "-2", "5", "0", "1/2"},
+        {"2", "0", "0", "1", "0", "0", "-1", "4", "0", "7", "0", "0", "3"},
+    };
+    for (const auto &coefficients : cases) {
+        const Analysis a = analyze(coefficients);
+        SCOPED_TRACE(PolynomialText(ParsePolynomial(coefficients)));
+        for (int order = 1; order <= a.degree; ++order) {
+            std::vector<std::vector<mpq_class>> block(order);
+            for (int i = 0; i < order; ++i)
+                block[i].assign(a.hurwitzMatrix[i].begin(), a.hurwitzMatrix[i].begin() + order);
+            EXPECT_EQ(a.hurwitzMinors[order - 1], referenceDeterminant(block)) << "order " << order;
+        }
+    }
+}
+
 TEST(Verdict, reasonsAreRussianSentences) {
     const struct {
         std::vector<std::string> coefficients;
