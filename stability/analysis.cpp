@@ -4,7 +4,6 @@
 #include "stability/zpoly.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 namespace stability {
@@ -12,8 +11,6 @@ namespace stability {
 using namespace exact;
 
 namespace {
-
-// ---- Hurwitz ----
 
 mpz_class determinant(std::vector<std::vector<mpz_class>> m) {
     const int n = static_cast<int>(m.size());
@@ -148,8 +145,6 @@ void hurwitz(const Polynomial &p, Analysis &a) {
         a.hurwitzMinors.push_back(m);
     }
 }
-
-// ---- Routh table over rational functions of ε ----
 
 // num/den, polynomials in ε with integer coefficients, lowest power first, reduced.
 struct RatFunc {
@@ -364,8 +359,6 @@ void routh(const Polynomial &p, RouthTable &t) {
     t.left = n - t.right - t.imaginary;
 }
 
-// ---- exact counts ----
-
 struct Counts {
     int right = 0, imaginary = 0, zero = 0;
 };
@@ -412,8 +405,6 @@ Counts exactCounts(const ZPoly &d) {
     c.right += degree(f) - negative;
     return c;
 }
-
-// ---- Mikhailov ----
 
 int quadrantOf(int su, int sv) {
     if (su > 0)
@@ -521,8 +512,6 @@ void mikhailov(const ZPoly &d, Analysis &a) {
     eighths += octantStep(position, end);
     a.mikhailovQuarterTurns = eighths / 2;
 }
-
-// ---- roots and texts ----
 
 std::vector<Root> allRoots(const ZPoly &d, int zeroRoots) {
     std::vector<Root> roots;

@@ -1,7 +1,8 @@
 #include "stability/zpoly.h"
 
+#include "platform/core/softassert.h"
+
 #include <algorithm>
-#include <cassert>
 
 namespace stability::exact {
 
@@ -70,7 +71,7 @@ namespace {
 
 // |lc(b)|^(deg a - deg b + 1) * a = q * b + r, all integer; returns q and r (r not made primitive).
 void pseudoDivide(const ZPoly &a, const ZPoly &b, ZPoly *quotient, ZPoly *remainder) {
-    assert(!b.empty());
+    ZELMAR_ASSERT(!b.empty(), *remainder = a; return );
     const int da = degree(a), db = degree(b);
     if (da < db) {
         if (quotient)
@@ -233,7 +234,7 @@ ZPoly gcdWithCofactors(const ZPoly &a, const ZPoly &b, ZPoly &qa, ZPoly &qb) {
 ZPoly divideExact(const ZPoly &a, const ZPoly &b) {
     ZPoly q, r;
     pseudoDivide(a, b, &q, &r);
-    assert(r.empty());
+    ZELMAR_ASSERT(r.empty(), );
     trim(q);
     return primitive(std::move(q));
 }
