@@ -168,22 +168,38 @@ mpz_class content(const ZPoly &p) {
     return g;
 }
 
-RatFunc reduced(ZPoly num, ZPoly den) {
+// Lowest terms. `hint` is a likely common factor: in the cross rule the denominator of the
+// entry two rows up cancels (Sylvester's identity), so trying it first and then proving the rest
+// coprime modulo a prime mostly spares the full polynomial gcd.
+RatFunc reduced(ZPoly num, ZPoly den, const std::vector<const ZPoly *> &hints = {}) {
     trim(num);
     trim(den);
     if (num.empty())
         return RatFunc{{}, {1}};
     if (degree(num) > 0 && degree(den) > 0) {
-        // Divide out the contents first so that the gcd works on primitive parts.
         const mpz_class cn = content(num), cd = content(den);
         ZPoly pn = primitive(num), pd = primitive(den), qn, qd;
-        gcdWithCofactors(pn, pd, qn, qd);
-        for (mpz_class &x : qn)
+        for (const ZPoly *hint : hints) {
+            if (degree(*hint) <= 0)
+                continue;
+            const ZPoly h = primitive(*hint);
+            while (degree(pn) >= degree(h) && degree(pd) >= degree(h) && divides(h, pd, &qd) &&
+                   divides(h, pn, &qn)) {
+                pn = std::move(qn);
+                pd = std::move(qd);
+            }
+        }
+        if (degree(pn) > 0 && degree(pd) > 0 && !coprimeModular(pn, pd)) {
+            gcdWithCofactors(pn, pd, qn, qd);
+            pn = std::move(qn);
+            pd = std::move(qd);
+        }
+        for (mpz_class &x : pn)
             x *= cn;
-        for (mpz_class &x : qd)
+        for (mpz_class &x : pd)
             x *= cd;
-        num = std::move(qn);
-        den = std::move(qd);
+        num = std::move(pn);
+        den = std::move(pd);
     }
     mpz_class c = gcd(content(num), content(den));
     if (den.back() < 0)
@@ -210,7 +226,8 @@ RatFunc crossRule(const RatFunc &a, const RatFunc &b, const RatFunc &c, const Ra
     const ZPoly n1 = multiply(a.num, b.num), d1 = multiply(a.den, b.den);
     const ZPoly n2 = multiply(c.num, d.num), d2 = multiply(c.den, d.den);
     const ZPoly num = subtract(multiply(n1, d2), multiply(n2, d1));
-    return reduced(multiply(num, e.den), multiply(multiply(d1, d2), e.num));
+    return reduced(multiply(num, e.den), multiply(multiply(d1, d2), e.num),
+                   {&c.den, &a.num, &a.den, &c.num, &b.den, &d.den});
 }
 
 int limitSign(const RatFunc &f) {

@@ -3,6 +3,7 @@
 #include "platform/core/softassert.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace stability::exact {
 
@@ -110,16 +111,6 @@ ZPoly positiveRemainder(const ZPoly &a, const ZPoly &b) {
     return primitive(std::move(r));
 }
 
-namespace {
-
-mpz_class maxNorm(const ZPoly &p) {
-    mpz_class m = 0;
-    for (const mpz_class &c : p)
-        if (abs(c) > m)
-            m = abs(c);
-    return m;
-}
-
 // Trial division over Z: a primitive divisor of p leaves integer quotients at every step
 // (Gauss's lemma), so the first step that does not divide exactly ends it.
 bool divides(const ZPoly &divisor, const ZPoly &p, ZPoly *quotient) {
@@ -144,6 +135,16 @@ bool divides(const ZPoly &divisor, const ZPoly &p, ZPoly *quotient) {
         *quotient = std::move(q);
     }
     return true;
+}
+
+namespace {
+
+mpz_class maxNorm(const ZPoly &p) {
+    mpz_class m = 0;
+    for (const mpz_class &c : p)
+        if (abs(c) > m)
+            m = abs(c);
+    return m;
 }
 
 // Heuristic gcd (Char, Geddes, Gonnet): the gcd of the values at a large integer, read back in
@@ -219,6 +220,50 @@ ZPoly gcd(ZPoly a, ZPoly b) {
         for (mpz_class &c : a)
             c = -c;
     return a;
+}
+
+bool coprimeModular(const ZPoly &a, const ZPoly &b) {
+    constexpr std::uint64_t prime = 2147483647; // 2^31 - 1: products stay within 64 bits
+    auto reduce = [&](const ZPoly &p) {
+        std::vector<std::uint64_t> r;
+        for (const mpz_class &c : p)
+            r.push_back(mpz_fdiv_ui(c.get_mpz_t(), prime));
+        return r;
+    };
+    auto inverse = [&](std::uint64_t x) {
+        std::uint64_t result = 1, e = prime - 2;
+        while (e) {
+            if (e & 1)
+                result = result * x % prime;
+            x = x * x % prime;
+            e >>= 1;
+        }
+        return result;
+    };
+    auto strip = [](std::vector<std::uint64_t> &p) {
+        while (!p.empty() && p.back() == 0)
+            p.pop_back();
+    };
+    std::vector<std::uint64_t> x = reduce(a), y = reduce(b);
+    strip(x);
+    strip(y);
+    // A prime dividing a leading coefficient could hide a common factor.
+    if (static_cast<int>(x.size()) - 1 != degree(a) || static_cast<int>(y.size()) - 1 != degree(b))
+        return false;
+    while (!y.empty()) {
+        const std::uint64_t inv = inverse(y.back());
+        while (x.size() >= y.size()) {
+            const std::uint64_t f = x.back() * inv % prime;
+            const std::size_t shift = x.size() - y.size();
+            for (std::size_t j = 0; j < y.size(); ++j)
+                x[shift + j] = (x[shift + j] + prime - f * y[j] % prime) % prime;
+            strip(x);
+            if (x.empty())
+                break;
+        }
+        std::swap(x, y);
+    }
+    return x.size() == 1;
 }
 
 ZPoly gcdWithCofactors(const ZPoly &a, const ZPoly &b, ZPoly &qa, ZPoly &qb) {

@@ -27,6 +27,11 @@ ZPoly multiply(const ZPoly &a, const ZPoly &b);
 ZPoly positiveRemainder(const ZPoly &a, const ZPoly &b);
 // Primitive gcd with a positive leading coefficient (1 when coprime).
 ZPoly gcd(ZPoly a, ZPoly b);
+// True when a and b are proven coprime by their gcd modulo a prime (false may also mean an
+// unlucky prime).
+bool coprimeModular(const ZPoly &a, const ZPoly &b);
+// Whether divisor (primitive) divides p over Z; the quotient when it does.
+bool divides(const ZPoly &divisor, const ZPoly &p, ZPoly *quotient);
 // The same for primitive a, b of positive degree, with a / gcd and b / gcd (integer quotients).
 ZPoly gcdWithCofactors(const ZPoly &a, const ZPoly &b, ZPoly &qa, ZPoly &qb);
 // a / b where b divides a exactly; result primitive times the sign of the true quotient's lead.
