@@ -6,6 +6,7 @@
 #include "platform/core/softassert.h"
 #include "settings/store/settings.h"
 #include "vish/core/vishmath.h"
+#include "vish/core/vishtext.h"
 #include "vish/vishnegrad.h"
 
 #include <string>
@@ -16,10 +17,6 @@ namespace {
 
 namespace fp = platform::fp;
 using platform::Number;
-
-QString general(Number value) {
-    return QString::fromStdString(calc::FormatGeneral(value));
-}
 
 const char *const kMemoLines[] = {
     "Основоположник  классической теории автоматического регулирования И.А. Вышнеградский ",
@@ -133,9 +130,7 @@ void Tvish_Form::Button1Click() {
     ZELMAR_ASSERT(Vishnegrad_Form, return );
     Vishnegrad_Form->AddPoint(fp::toDouble(A), fp::toDouble(B));
 
-    const QString line = QStringLiteral("График A:=") + general(A) + QStringLiteral("  ") +
-                         QStringLiteral("B:=") + general(B) + QStringLiteral("     AB=") +
-                         general(fp::mul(A, B));
+    const QString line = QString::fromStdString(vish::ResultLine(A, B, &calc::FormatGeneral));
     Labeltoch->setCaption(line);
     Edit1->setText(Labeltoch->caption());
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+// The two figures of a stability analysis: the roots in the complex plane and the Mikhailov
+// hodograph D(jw), with the quadrants numbered and the axis crossings marked.
+
+#include "figures/core/figure.h"
+#include "stability/analysis.h"
+
+namespace figures {
+
+Figure RootsFigure(const stability::Analysis &analysis);
+
+// `compressed` draws every point of D(jw) at its own angle but at the n-th root of its distance
+// from the origin (n the degree), so the early turns stay visible beside the later, far larger
+// ones; the quadrants passed are the same.
+Figure MikhailovFigure(const stability::Polynomial &p, const stability::Analysis &analysis,
+                       bool compressed = false);
+
+// The w up to which the hodograph is drawn: past the last axis crossing, so every quadrant the
+// curve passes is on the figure.
+double MikhailovOmegaEnd(const stability::Analysis &analysis);
+
+// "1 → 2 → 3" for the quadrants passed.
+std::string QuadrantSequence(const std::vector<int> &quadrants);
+
+// A double as a short text for labels: "0.577", "-1.5", "1e+06".
+std::string shortNumber(double value);
+
+} // namespace figures

@@ -1,0 +1,40 @@
+#pragma once
+
+// The Russian texts of an analysis that the command line's report and the lab's panes share, so
+// both explain a special Routh row or a minor's sign in the same words.
+
+#include "stability/analysis.h"
+
+#include <string>
+#include <vector>
+
+namespace figures {
+
+// "> 0", "< 0" or "= 0".
+std::string signText(const mpq_class &value);
+
+// "Δ3 = 8 > 0".
+std::string minorLine(int order, const mpq_class &value);
+
+// Why a Routh row was replaced: "Строка p^2: первый элемент равен нулю, заменён на ε; знаки
+// ниже — при ε → +0." or the zero row with its auxiliary polynomial.
+std::string routhSpecialText(const stability::RouthTable &table,
+                             const stability::RouthSpecial &special);
+
+// "устойчива", "на границе устойчивости", "неустойчива".
+std::string verdictWord(stability::Verdict verdict);
+
+// A root's coordinate as text with up to 12 significant digits. A coordinate below 1e-14 of the
+// root's modulus is rounding noise (a root on an axis) and shows as "0"; one beyond the double
+// range shows as "-∞" or "∞".
+std::string rootNumber(double value, double modulus = 0);
+
+// Rows of texts laid out in right-aligned columns, one line per row, with `indent` in front; widths
+// count characters, not bytes (ε).
+std::string alignedRows(const std::vector<std::vector<std::string>> &rows,
+                        const std::string &indent = "  ");
+
+// Characters of a UTF-8 text.
+size_t textWidth(const std::string &utf8);
+
+} // namespace figures

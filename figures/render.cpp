@@ -1,0 +1,359 @@
+#include "figures/render.h"
+
+#include "platform/core/error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace figures {
+namespace {
+
+const QColor kGrid(225, 225, 225);
+const QColor kAxis(90, 90, 90);
+const QColor kImaginaryAxis(200, 40, 40);
+const QColor kCurve(20, 80, 200);
+const QColor kMarker(0, 0, 0);
+const QColor kQuadrant(150, 170, 210);
+
+QString qs(const std::string &s) {
+    return QString::fromStdString(s);
+}
+
+// Liang-Barsky: the part of segment a-b inside `box`, if any. Plane coordinates can be far beyond
+// what a painter takes, so segments are cut before they are mapped.
+bool clip(const Box &box, Point &a, Point &b) {
+    double t0 = 0;
+    double t1 = 1;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x - box.left, box.right - a.x, a.y - box.bottom, box.top - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const Point start = a;
+    a = {start.x + t0 * dx, start.y + t0 * dy};
+    b = {start.x + t1 * dx, start.y + t1 * dy};
+    return true;
+}
+
+bool finite(Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+bool inside(const Box &b, Point p) {
+    return p.x >= b.left && p.x <= b.right && p.y >= b.bottom && p.y <= b.top;
+}
+
+void drawGrid(QPainter &p, const QRectF &plot, const Box &view) {
+    const QFontMetricsF fm(p.font());
+    const auto xs = ticks(view.left, view.right, std::max(2, int(plot.width() / 90)));
+    const auto ys = ticks(view.bottom, view.top, std::max(2, int(plot.height() / 60)));
+    const double xStep = xs.size() > 1 ? xs[1] - xs[0] : 1;
+    const double yStep = ys.size() > 1 ? ys[1] - ys[0] : 1;
+    p.setPen(QPen(kGrid, 1));
+    for (double x : xs) {
+        const double sx = toScreen(plot, view, {x, 0}).x();
+        p.drawLine(QPointF(sx, plot.top()), QPointF(sx, plot.bottom()));
+    }
+    for (double y : ys) {
+        const double sy = toScreen(plot, view, {0, y}).y();
+        p.drawLine(QPointF(plot.left(), sy), QPointF(plot.right(), sy));
+    }
+    p.setPen(kAxis);
+    for (double x : xs) {
+        const double sx = toScreen(plot, view, {x, 0}).x();
+        const QString t = qs(tickText(x, xStep));
+        p.drawText(QPointF(sx - fm.horizontalAdvance(t) / 2, plot.bottom() + fm.ascent() + 4), t);
+    }
+    for (double y : ys) {
+        const double sy = toScreen(plot, view, {0, y}).y();
+        const QString t = qs(tickText(y, yStep));
+        p.drawText(QPointF(plot.left() - fm.horizontalAdvance(t) - 6, sy + fm.ascent() / 2 - 1), t);
+    }
+}
+
+// Where texts already stand in the plot: a label that would overlap one of them is left out (its
+// mark stays), the axis names first.
+class LabelSpace {
+public:
+    bool take(const QRectF &box) {
+        for (const QRectF &u : m_used)
+            if (u.intersects(box))
+                return false;
+        m_used.push_back(box);
+        return true;
+    }
+    bool write(QPainter &p, QPointF at, const QString &text) {
+        const QFontMetricsF fm(p.font());
+        if (!take(QRectF(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(text), fm.height())))
+            return false;
+        p.drawText(at, text);
+        return true;
+    }
+    // Above right of the point, else below right, above left, below left.
+    void writeBeside(QPainter &p, QPointF point, const QString &text) {
+        const QFontMetricsF fm(p.font());
+        const double w = fm.horizontalAdvance(text);
+        const QPointF places[] = {
+            {6, -6}, {6, fm.ascent() + 4}, {-w - 6, -6}, {-w - 6, fm.ascent() + 4}};
+        for (const QPointF &offset : places)
+            if (write(p, point + offset, text))
+                return;
+    }
+
+private:
+    std::vector<QRectF> m_used;
+};
+
+void drawAxes(QPainter &p, const QRectF &plot, const Box &view, const Figure &f,
+              LabelSpace &labels) {
+    const QFontMetricsF fm(p.font());
+    if (view.bottom <= 0 && view.top >= 0) {
+        const double sy = toScreen(plot, view, {0, 0}).y();
+        p.setPen(QPen(kAxis, 1.5));
+        p.drawLine(QPointF(plot.left(), sy), QPointF(plot.right(), sy));
+        const QString name = qs(f.xAxisName);
+        labels.write(p, QPointF(plot.right() - fm.horizontalAdvance(name) - 4, sy - 5), name);
+    }
+    if (view.left <= 0 && view.right >= 0) {
+        const double sx = toScreen(plot, view, {0, 0}).x();
+        p.setPen(f.highlightImaginaryAxis ? QPen(kImaginaryAxis, 2.5) : QPen(kAxis, 1.5));
+        p.drawLine(QPointF(sx, plot.top()), QPointF(sx, plot.bottom()));
+        labels.write(p, QPointF(sx + 6, plot.top() + fm.ascent() + 2), qs(f.yAxisName));
+    }
+}
+
+void drawQuadrantNumbers(QPainter &p, const QRectF &plot, const Box &view) {
+    QFont font = p.font();
+    font.setPointSizeF(font.pointSizeF() * 2.2);
+    font.setBold(true);
+    p.save();
+    p.setFont(font);
+    p.setPen(kQuadrant);
+    const QFontMetricsF fm(font);
+    for (int q = 1; q <= 4; ++q) {
+        const Box part = quadrantPart(view, q);
+        if (part.empty())
+            continue;
+        const QPointF a = toScreen(plot, view, {part.left, part.bottom});
+        const QPointF b = toScreen(plot, view, {part.right, part.top});
+        const QRectF cell = QRectF(a, b).normalized();
+        if (cell.width() < fm.height() * 1.2 || cell.height() < fm.height() * 1.2)
+            continue;
+        p.drawText(cell, Qt::AlignCenter, QString::number(q));
+    }
+    p.restore();
+}
+
+void drawCurves(QPainter &p, const QRectF &plot, const Box &view, const Figure &f) {
+    const Box cut = view.padded(0.05, 1e-300);
+    p.setPen(QPen(kCurve, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    for (const Curve &c : f.curves) {
+        QPainterPath path;
+        for (size_t i = 1; i < c.points.size(); ++i) {
+            Point a = c.points[i - 1];
+            Point b = c.points[i];
+            if (!finite(a) || !finite(b) || !clip(cut, a, b))
+                continue;
+            const QPointF sa = toScreen(plot, view, a);
+            if (path.elementCount() == 0 || path.currentPosition() != sa)
+                path.moveTo(sa);
+            path.lineTo(toScreen(plot, view, b));
+        }
+        p.drawPath(path);
+    }
+}
+
+void drawMarkers(QPainter &p, const QRectF &plot, const Box &view, const Figure &f,
+                 LabelSpace &labels) {
+    const QFontMetricsF fm(p.font());
+    auto label = [&](QPointF at, const std::string &text) { labels.write(p, at, qs(text)); };
+    p.setBrush(kCurve);
+    for (const Marker &m : f.curvePoints) {
+        if (!inside(view, m.at))
+            continue;
+        const QPointF s = toScreen(plot, view, m.at);
+        p.setPen(QPen(kCurve, 1));
+        p.drawEllipse(s, 3.5, 3.5);
+        if (!m.label.empty()) {
+            p.setPen(kMarker);
+            labels.writeBeside(p, s, qs(m.label));
+        }
+    }
+    p.setBrush(Qt::NoBrush);
+    for (const Marker &m : f.markers) {
+        if (!inside(view, m.at))
+            continue;
+        const QPointF s = toScreen(plot, view, m.at);
+        p.setPen(QPen(kMarker, 2));
+        const double r = 5;
+        p.drawLine(s + QPointF(-r, -r), s + QPointF(r, r));
+        p.drawLine(s + QPointF(-r, r), s + QPointF(r, -r));
+        if (!m.label.empty())
+            label(s + QPointF(r + 3, -r - 2 + fm.ascent() / 2), m.label);
+    }
+}
+
+QString writeFailure(const QString &path) {
+    return QStringLiteral("Файл \"%1\" не удалось записать").arg(path);
+}
+
+} // namespace
+
+std::optional<FileKind> fileKindOf(const QString &path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("svg"))
+        return FileKind::Svg;
+    if (suffix == QLatin1String("png"))
+        return FileKind::Png;
+    if (suffix == QLatin1String("pdf"))
+        return FileKind::Pdf;
+    return std::nullopt;
+}
+
+QRectF plotArea(const QRectF &area) {
+    // Room for the title above, the tick texts at the left and below, and the caption.
+    return area.adjusted(70, 36, -20, -52);
+}
+
+QPointF toScreen(const QRectF &plot, const Box &view, Point p) {
+    const double w = view.width() > 0 ? view.width() : 1;
+    const double h = view.height() > 0 ? view.height() : 1;
+    return {plot.left() + (p.x - view.left) / w * plot.width(),
+            plot.bottom() - (p.y - view.bottom) / h * plot.height()};
+}
+
+Point toPlane(const QRectF &plot, const Box &view, QPointF s) {
+    const double w = plot.width() > 0 ? plot.width() : 1;
+    const double h = plot.height() > 0 ? plot.height() : 1;
+    return {view.left + (s.x() - plot.left()) / w * view.width(),
+            view.bottom + (plot.bottom() - s.y()) / h * view.height()};
+}
+
+void paintFigure(QPainter &p, const Figure &f, const QRectF &area, const Box &requested) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(area, Qt::white);
+    const QRectF plot = plotArea(area);
+    const Box view = shownView(f, requested, plot.width(), plot.height());
+
+    QFont titleFont = p.font();
+    titleFont.setBold(true);
+    p.save();
+    p.setFont(titleFont);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(area.left(), area.top() + 6, area.width(), 24), Qt::AlignCenter, qs(f.title));
+    p.restore();
+
+    if (!view.empty() && plot.width() > 10 && plot.height() > 10) {
+        drawGrid(p, plot, view);
+        p.save();
+        p.setClipRect(plot);
+        if (f.numberQuadrants)
+            drawQuadrantNumbers(p, plot, view);
+        LabelSpace labels;
+        drawAxes(p, plot, view, f, labels);
+        drawCurves(p, plot, view, f);
+        drawMarkers(p, plot, view, f, labels);
+        p.restore();
+    }
+    p.setPen(QPen(kAxis, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(plot);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(area.left() + 8, area.bottom() - 26, area.width() - 16, 22),
+               Qt::AlignLeft | Qt::AlignVCenter, qs(f.caption));
+    p.restore();
+}
+
+void paintFitted(QPainter &p, const Figure &f, const Box &view, const QRectF &target,
+                 QSizeF logical) {
+    const double scale =
+        std::min(target.width() / logical.width(), target.height() / logical.height());
+    p.save();
+    p.translate(target.left() + (target.width() - logical.width() * scale) / 2,
+                target.top() + (target.height() - logical.height() * scale) / 2);
+    p.scale(scale, scale);
+    paintFigure(p, f, QRectF(QPointF(0, 0), logical), view);
+    p.restore();
+}
+
+void saveFigure(const Figure &f, const Box &view, const QString &path, QSize size) {
+    const auto kind = fileKindOf(path);
+    if (!kind)
+        throw platform::Error(QStringLiteral("Файл \"%1\": нужно расширение .svg, .png или .pdf")
+                                  .arg(path)
+                                  .toStdString());
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    if (*kind == FileKind::Png) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            paintFigure(p, f, area, view);
+        }
+        if (!image.save(path, "PNG"))
+            throw platform::Error(writeFailure(path).toStdString());
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw platform::Error(writeFailure(path).toStdString());
+    if (*kind == FileKind::Svg) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(size);
+        svg.setResolution(96);
+        svg.setViewBox(area);
+        svg.setTitle(qs(f.title));
+        svg.setDescription(qs(f.description));
+        QPainter p;
+        if (!p.begin(&svg))
+            throw platform::Error(writeFailure(path).toStdString());
+        paintFigure(p, f, area, view);
+        p.end();
+    } else {
+        QPdfWriter pdf(&file);
+        pdf.setTitle(qs(f.title));
+        pdf.setCreator(QStringLiteral("zelmar"));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        // Lines and texts are laid out for screen pixels; the page is drawn at that scale.
+        pdf.setResolution(96);
+        QPainter p;
+        if (!p.begin(&pdf))
+            throw platform::Error(writeFailure(path).toStdString());
+        // The painter's origin is the corner of the printable area, inside the margins.
+        const QSize page = pdf.pageLayout().paintRectPixels(pdf.resolution()).size();
+        paintFitted(p, f, view, QRectF(QPointF(0, 0), QSizeF(page)), area.size());
+        p.end();
+    }
+    if (file.error() != QFileDevice::NoError || !file.flush())
+        throw platform::Error(writeFailure(path).toStdString());
+}
+
+} // namespace figures

@@ -1,0 +1,52 @@
+#pragma once
+
+// A pane that shows one Figure and lets the user look closer: the wheel or +/- zoom, dragging or
+// the arrow keys pan, 0 or Home shows the figure's own box again. Screen readers get the
+// figure's description.
+
+#include "figures/core/figure.h"
+
+#include <QWidget>
+
+namespace lab {
+
+class FigureView : public QWidget {
+    Q_OBJECT
+public:
+    explicit FigureView(QWidget *parent = nullptr);
+
+    // Shows the figure at its own box.
+    void setFigure(figures::Figure figure);
+    const figures::Figure &figure() const { return m_figure; }
+    // The part of the plane shown now.
+    figures::Box view() const { return m_view; }
+    void setView(const figures::Box &view);
+
+    void zoomIn();
+    void zoomOut();
+    void resetView();
+    // Moves the view by the given fractions of its width and height.
+    void pan(double dx, double dy);
+
+signals:
+    void viewChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void zoomAt(double factor, figures::Point centre);
+    figures::Box shown(const QRectF &plot) const;
+
+    figures::Figure m_figure;
+    figures::Box m_view;
+    QPointF m_dragFrom;
+    bool m_dragging = false;
+};
+
+} // namespace lab

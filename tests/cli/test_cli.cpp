@@ -1,0 +1,367 @@
+// The command line as a script sees it: the calculators' texts for field texts, the failures on
+// stderr with status 1, usage mistakes with status 2, and the stability report and JSON.
+
+#include "calc/core/numbertext.h"
+#include "cli/cli.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(const std::vector<std::string> &args) {
+    std::ostringstream out, err;
+    Outcome r;
+    r.status = cli::RunCli(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+TEST(Cli, calculators_print_the_result_text_for_field_texts_given_a0_first) {
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        const char *out;
+    } rows[] = {
+        {"g3 cube, default dot", {"g3", "1", "3", "3", "1"}, "a1*a2-a0*a3 =8,000  >0"},
+        {"g3 typed texts", {"g3", "1e1", "3,00", "3.0", "1"}, "a1*a2-a0*a3 =7,900  >0"},
+        {"g3 empty fields", {"g3", "", "", "", ""}, "a1*a2-a0*a3 =0,000 <0"},
+        {"g4 word of the main value",
+         {"g4", "1", "2", "3", "4", "5"},
+         "a1(a2a3-a1a4)-a0a3a3 =-12,000  <0  a3*a2-a1*a4 =2,000  <0  "},
+        {"g5 general form with a dot",
+         {"g5", "0", "0", "0", "1", "0,5", "0"},
+         "(a4a3-a5a2)(a2a1-a3a0)-(a4a1-a5a0)(a4a1-a5a0)=0  <0  a4*a3-a5*a2 =0.5  <0  "},
+        {"g5 general form with a comma",
+         {"g5", "0", "0", "0", "1", "0,5", "0", "--separator", ","},
+         "(a4a3-a5a2)(a2a1-a3a0)-(a4a1-a5a0)(a4a1-a5a0)=0  <0  a4*a3-a5*a2 =0,5  <0  "},
+        {"g5 separator before the texts",
+         {"g5", "--separator=,", "1", "5", "10", "10", "5", "1"},
+         "(a4a3-a5a2)(a2a1-a3a0)-(a4a1-a5a0)(a4a1-a5a0)=1024  >0    a4*a3-a5*a2 =40  >0    "},
+        {"k2 complex, negative a2",
+         {"k2", "-1", "0", "-1"},
+         "КОРНИ:  1:0,000  +-1,000 I     2:0,000  --1,000 I"},
+        {"k2 texts that look like options are values",
+         {"k2", "--5", "-", "2"},
+         "КОРНИ: 1:0,500 2:-0,500"},
+        {"vish cusp", {"vish", "1", "3", "3", "1"}, "График A:=3  B:=3     AB=9"},
+        {"vish fraction with a comma",
+         {"vish", "1", "2", "2", "1", "--separator", ","},
+         "График A:=2  B:=2     AB=4"},
+        {"vish after the end of options",
+         {"vish", "--", "--json", "3", "3", "1"},
+         "График A:=0  B:=0     AB=0"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = run(row.args);
+        EXPECT_EQ(r.status, cli::kExitOk);
+        EXPECT_EQ(r.out, std::string(row.out) + "\n");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(Cli, a_failing_calculation_puts_the_message_with_its_full_stop_on_stderr) {
+    const std::string unreadable(5000, '9');
+    const std::string huge = "1" + std::string(3000, '0');
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {"k2 zero over zero", {"k2", "", "", ""}, "Invalid floating point operation."},
+        {"k2 a2 zero", {"k2", "2", "5x", "abc"}, "Floating point division by zero."},
+        {"g3 overflow", {"g3", "1", huge, huge, "1"}, "Floating point overflow."},
+        {"g4 unreadable second field",
+         {"g4", "2x", unreadable, "2x", "2x", "2x"},
+         "'00" + unreadable + ".00' is not a valid floating point value."},
+        {"vish unreadable, comma",
+         {"vish", "1", unreadable, "1", "1", "--separator", ","},
+         "'00" + unreadable + ",00' is not a valid floating point value."},
+        {"vish A beyond a double", {"vish", "1", "1", huge, "1"}, "Floating point overflow."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = run(row.args);
+        EXPECT_EQ(r.status, cli::kExitError);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, row.err + "\n");
+    }
+}
+
+TEST(Cli, the_held_separator_is_put_back_after_each_command) {
+    const std::string before = calc::decimalSeparator();
+    calc::setDecimalSeparator(",");
+    run({"g5", "0", "0", "0", "1", "0,5", "0"});
+    EXPECT_EQ(calc::decimalSeparator(), ",");
+    run({"k2", "", "", "", "--separator", "."});
+    EXPECT_EQ(calc::decimalSeparator(), ",");
+    calc::setDecimalSeparator(before);
+}
+
+TEST(Cli, arguments_that_form_no_command_give_the_usage_and_status_2) {
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        const char *problem;
+    } rows[] = {
+        {"nothing", {}, "не задана команда"},
+        {"unknown command", {"g6", "1"}, "неизвестная команда g6"},
+        {"too few texts", {"g4", "1", "2"}, "g4: нужно текстов полей 5"},
+        {"too many texts", {"k2", "1", "2", "3", "4"}, "k2: нужно текстов полей 3"},
+        {"separator not a mark", {"g3", "1", "1", "1", "1", "--separator", ";"}, "разделитель"},
+        {"separator without a value", {"g3", "1", "1", "1", "1", "--separator"}, "нужно значение"},
+        {"json for a calculator", {"g3", "1", "1", "1", "1", "--json"}, "--json"},
+        {"unknown option", {"g3", "1", "1", "1", "1", "--sep"}, "неизвестный ключ --sep"},
+        {"stability without coefficients", {"stability", "--json"}, "коэффициенты"},
+        {"separator for stability", {"stability", "1", "2", "--separator", ","}, "--separator"},
+        {"plot of an unknown kind", {"stability", "1", "2", "--plot", "x.jpg"}, ".svg, .png"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = run(row.args);
+        EXPECT_EQ(r.status, cli::kExitUsage);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(row.problem), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Использование: zelmar-cli"), std::string::npos) << r.err;
+    }
+}
+
+TEST(Cli, help_names_every_command_and_the_order_of_the_fields) {
+    const std::vector<std::vector<std::string>> asks = {
+        {"--help"}, {"-h"}, {"help"}, {"stability", "--help"}, {"g3", "1", "--help"}};
+    for (const auto &ask : asks) {
+        const Outcome r = run(ask);
+        EXPECT_EQ(r.status, cli::kExitOk);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, cli::helpText());
+    }
+    const std::string help = cli::helpText();
+    for (const char *needle :
+         {"g3 А0 А1 А2 А3", "g4 ", "g5 ", "k2 А0 А1 А2", "vish А0 А1 А2 А3", "stability a0 a1 … an",
+          "--separator ,", "--json", "--plot ФАЙЛ", "сначала поле «А0=»"})
+        EXPECT_NE(help.find(needle), std::string::npos) << needle;
+}
+
+QJsonObject stabilityJson(const std::vector<std::string> &coefficients) {
+    std::vector<std::string> args{"stability"};
+    args.insert(args.end(), coefficients.begin(), coefficients.end());
+    args.push_back("--json");
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, cli::kExitOk) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.back(), '\n');
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out;
+    EXPECT_TRUE(doc.isObject());
+    return doc.object();
+}
+
+QStringList texts(const QJsonValue &v) {
+    QStringList list;
+    for (const QJsonValue &item : v.toArray()) {
+        EXPECT_TRUE(item.isString());
+        list << item.toString();
+    }
+    return list;
+}
+
+QList<int> ints(const QJsonValue &v) {
+    QList<int> list;
+    for (const QJsonValue &item : v.toArray())
+        list << item.toInt(-100);
+    return list;
+}
+
+TEST(Cli, stability_json_has_the_exact_texts_counts_and_roots) {
+    const struct {
+        const char *name;
+        std::vector<std::string> coefficients; // a0 (highest power) first
+        int degree;
+        QStringList minors;
+        QList<QStringList> routh; // empty: not compared
+        QStringList special;      // "row:kind"
+        int right, imaginary, left;
+        QList<int> quadrants;
+    } rows[] = {
+        {"cube of p plus 1",
+         {"1", "3", "3", "1"},
+         3,
+         {"3", "8", "8"},
+         {{"1", "3"}, {"3", "1"}, {"8/3"}, {"1"}},
+         {},
+         0,
+         0,
+         3,
+         {1, 2, 3}},
+        {"two right roots",
+         {"1", "2", "3", "4", "5"},
+         4,
+         {"2", "2", "-12", "-60"},
+         {{"1", "3", "5"}, {"2", "4"}, {"1", "5"}, {"-6"}, {"5"}},
+         {},
+         2,
+         0,
+         2,
+         {1, 4}},
+        {"epsilon row",
+         {"1", "1", "2", "2", "1"},
+         4,
+         {"1", "0", "-1", "-1"},
+         {},
+         {"2:epsilon"},
+         2,
+         0,
+         2,
+         {1, 4}},
+        {"zero row, roots on the axis",
+         {"1", "1", "4", "4", "3", "3"},
+         5,
+         {"1", "0", "0", "0", "0"},
+         {},
+         {"2:zero_row"},
+         0,
+         4,
+         1,
+         {1, 3, 1}},
+        {"fractions and decimal marks",
+         {"2", "3/2", "0,5"},
+         2,
+         {"3/2", "3/4"},
+         {{"2", "1/2"}, {"3/2"}, {"1/2"}},
+         {},
+         0,
+         0,
+         2,
+         {1, 2}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QJsonObject o = stabilityJson(row.coefficients);
+        EXPECT_EQ(o.value("degree").toInt(), row.degree);
+        EXPECT_EQ(texts(o.value("hurwitz_minors")), row.minors);
+        const QJsonArray routh = o.value("routh").toArray();
+        EXPECT_EQ(routh.size(), row.degree + 1);
+        if (!row.routh.isEmpty()) {
+            QList<QStringList> got;
+            for (const QJsonValue &r : routh)
+                got << texts(r);
+            EXPECT_EQ(got, row.routh);
+        }
+        QStringList special;
+        for (const QJsonValue &s : o.value("routh_special").toArray()) {
+            const QJsonObject so = s.toObject();
+            EXPECT_EQ(so.keys(), (QStringList{"kind", "row"}));
+            special << QString::number(so.value("row").toInt()) + ":" + so.value("kind").toString();
+        }
+        EXPECT_EQ(special, row.special);
+        EXPECT_EQ(o.value("right").toInt(-1), row.right);
+        EXPECT_EQ(o.value("imaginary").toInt(-1), row.imaginary);
+        EXPECT_EQ(o.value("left").toInt(-1), row.left);
+        ASSERT_TRUE(o.value("stable").isBool());
+        EXPECT_EQ(o.value("stable").toBool(), row.right == 0 && row.imaginary == 0);
+        EXPECT_EQ(ints(o.value("mikhailov_quadrants")), row.quadrants);
+        int multiplicities = 0;
+        for (const QJsonValue &r : o.value("roots").toArray()) {
+            const QJsonArray root = r.toArray();
+            ASSERT_EQ(root.size(), 3);
+            EXPECT_TRUE(root[0].isDouble() && root[1].isDouble() && root[2].isDouble());
+            multiplicities += root[2].toInt();
+        }
+        EXPECT_EQ(multiplicities, row.degree);
+    }
+}
+
+TEST(Cli, stability_json_roots_carry_their_multiplicity_and_values) {
+    // (p + 1)^2 (p^2 + 4) = p^4 + 2p^3 + 5p^2 + 8p + 4
+    const QJsonObject o = stabilityJson({"1", "2", "5", "8", "4"});
+    const QJsonArray roots = o.value("roots").toArray();
+    ASSERT_EQ(roots.size(), 3);
+    const QJsonArray double_root = roots[0].toArray();
+    EXPECT_NEAR(double_root[0].toDouble(), -1, 1e-12);
+    EXPECT_NEAR(double_root[1].toDouble(), 0, 1e-12);
+    EXPECT_EQ(double_root[2].toInt(), 2);
+    EXPECT_NEAR(roots[1].toArray()[1].toDouble(), -2, 1e-12);
+    EXPECT_NEAR(roots[2].toArray()[1].toDouble(), 2, 1e-12);
+    EXPECT_EQ(o.value("imaginary").toInt(), 2);
+    EXPECT_FALSE(o.value("stable").toBool());
+}
+
+TEST(Cli, stability_json_stays_json_for_a_root_beyond_the_double_range) {
+    const QJsonObject o = stabilityJson({"1e-400", "1"});
+    const QJsonArray root = o.value("roots").toArray().at(0).toArray();
+    ASSERT_EQ(root.size(), 3);
+    EXPECT_TRUE(root[0].isNull());
+    EXPECT_EQ(root[1].toDouble(-1), 0);
+    EXPECT_EQ(root[2].toInt(), 1);
+    EXPECT_EQ(o.value("left").toInt(), 1);
+}
+
+TEST(Cli, stability_report_is_russian_and_ends_with_the_verdict) {
+    const Outcome r = run({"stability", "1", "6", "15", "20", "15", "6", "1"});
+    EXPECT_EQ(r.status, cli::kExitOk);
+    EXPECT_EQ(r.err, "");
+    for (const char *needle :
+         {"Полином: p^6 + 6p^5 + 15p^4 + 20p^3 + 15p^2 + 6p + 1\n", "Матрица Гурвица:\n",
+          "  Δ6 = 32768 > 0\n", "Таблица Рауса:\n", "  p^1  |  256/63\n",
+          "Корни (Re, Im, кратность):\n  -1  0  6\n", "квадранты 1 → 2 → 3 → 4 → 1 → 2",
+          "Вывод: система устойчива.\nВсе корни в левой полуплоскости: система устойчива.\n"})
+        EXPECT_NE(r.out.find(needle), std::string::npos) << needle << "\n" << r.out;
+
+    // Roots -1 ± j, ±j√2 and ±2j: a zero row, zero minors, roots on the axis.
+    const Outcome special = run({"stability", "1", "2", "8", "12", "20", "16", "16"});
+    for (const char *needle :
+         {"  Δ2 = 4 > 0\n  Δ3 = 0\n", "  p^3  |    8  24\n",
+          "Строка p^3: вся строка нулевая; записаны коэффициенты производной вспомогательного "
+          "полинома 2p^4 + 12p^2 + 16",
+          "\n   0               2  1\n", "на мнимой оси: 4, слева: 2\n",
+          "Вывод: система на границе устойчивости.\n"})
+        EXPECT_NE(special.out.find(needle), std::string::npos) << needle << "\n" << special.out;
+
+    const Outcome epsilon = run({"stability", "1", "1", "2", "2", "1"});
+    EXPECT_NE(epsilon.out.find("  p^2  |           ε  1\n"), std::string::npos) << epsilon.out;
+    EXPECT_NE(epsilon.out.find("Строка p^2: первый элемент равен нулю, заменён на малое ε > 0"),
+              std::string::npos);
+}
+
+TEST(Cli, stability_errors_of_the_core_go_to_stderr_with_status_1) {
+    std::vector<std::string> tooLong{"stability"};
+    for (int i = 0; i < 42; ++i)
+        tooLong.push_back("1");
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        const char *err;
+    } rows[] = {
+        {"zero a0", {"stability", "0", "1", "2"}, "Старший коэффициент a0 равен нулю.\n"},
+        {"not a number",
+         {"stability", "1", "abc", "--json"},
+         "Коэффициент \"abc\" не является числом.\n"},
+        {"degree 41", tooLong, "Степень полинома должна быть от 1 до 40.\n"},
+        {"one coefficient", {"stability", "5"}, "Степень полинома должна быть от 1 до 40.\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = run(row.args);
+        EXPECT_EQ(r.status, cli::kExitError);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, row.err);
+    }
+}
+
+} // namespace

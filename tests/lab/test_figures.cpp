@@ -1,0 +1,141 @@
+// The figures' contents, before any drawing: the boxes shown, the ticks, and what the roots and
+// hodograph figures hold for known polynomials.
+
+#include "figures/core/figure.h"
+#include "figures/core/stabilityfigures.h"
+#include "figures/core/stabilitytexts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using figures::Box;
+
+stability::Polynomial polynomial(std::vector<std::string> texts) {
+    return stability::ParsePolynomial(texts);
+}
+
+bool inside(const Box &b, figures::Point p) {
+    return p.x >= b.left && p.x <= b.right && p.y >= b.bottom && p.y <= b.top;
+}
+
+TEST(Figures, ticks_are_round_steps_within_the_range) {
+    const struct {
+        double lo, hi;
+        int count;
+        std::vector<double> expected;
+    } rows[] = {
+        {0, 10, 5, {0, 2, 4, 6, 8, 10}},
+        {-3.3, 1.4, 5, {-3, -2, -1, 0, 1}},
+        {0.05, 0.3, 3, {0.1, 0.2, 0.3}},
+        {-1e6, 1e6, 4, {-1e6, -5e5, 0, 5e5, 1e6}},
+        {1, 1, 5, {}},
+        {2, 1, 5, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.lo) + " .. " + std::to_string(row.hi));
+        const auto got = figures::ticks(row.lo, row.hi, row.count);
+        ASSERT_EQ(got.size(), row.expected.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], row.expected[i], 1e-9 * (1 + std::fabs(row.expected[i])));
+    }
+    EXPECT_EQ(figures::tickText(5.551115123125783e-17, 0.1), "0");
+    EXPECT_EQ(figures::tickText(-2.5, 0.5), "-2.5");
+}
+
+TEST(Figures, quadrant_parts_and_the_equal_scale_box) {
+    const Box view{-1, 3, -2, 2};
+    const Box q1 = figures::quadrantPart(view, 1);
+    EXPECT_EQ(q1.left, 0);
+    EXPECT_EQ(q1.right, 3);
+    EXPECT_EQ(q1.bottom, 0);
+    EXPECT_EQ(q1.top, 2);
+    const Box q3 = figures::quadrantPart(view, 3);
+    EXPECT_EQ(q3.left, -1);
+    EXPECT_EQ(q3.top, 0);
+    EXPECT_TRUE(figures::quadrantPart(Box{1, 3, 1, 2}, 2).empty());
+
+    figures::Figure f;
+    EXPECT_EQ(figures::shownView(f, view, 800, 200).left, view.left);
+    f.equalScale = true;
+    // 4 x 4 units in 800 x 200 pixels: the width grows to 16 units about the centre.
+    const Box shown = figures::shownView(f, view, 800, 200);
+    EXPECT_DOUBLE_EQ(shown.width() / 800, shown.height() / 200);
+    EXPECT_DOUBLE_EQ(shown.height(), 4);
+    EXPECT_DOUBLE_EQ((shown.left + shown.right) / 2, 1);
+
+    const Box zoomed = view.zoomed(2, {3, 2});
+    EXPECT_DOUBLE_EQ(zoomed.right, 3);
+    EXPECT_DOUBLE_EQ(zoomed.width(), 2);
+}
+
+TEST(Figures, roots_figure_marks_each_distinct_root_with_its_multiplicity) {
+    // (p + 1)^2 (p^2 + 4)
+    const auto p = polynomial({"1", "2", "5", "8", "4"});
+    const figures::Figure f = figures::RootsFigure(stability::Analyze(p));
+    ASSERT_EQ(f.markers.size(), 3u);
+    EXPECT_EQ(f.markers[0].label, "×2");
+    EXPECT_EQ(f.markers[1].label, "");
+    EXPECT_TRUE(f.highlightImaginaryAxis);
+    EXPECT_TRUE(f.equalScale);
+    for (const auto &m : f.markers)
+        EXPECT_TRUE(inside(f.view, m.at));
+    EXPECT_TRUE(inside(f.view, {0, 0}));
+    EXPECT_NE(f.description.find("4 корня, различных 3"), std::string::npos) << f.description;
+}
+
+TEST(Figures, a_root_beyond_the_double_range_is_counted_but_not_drawn) {
+    const figures::Figure f = figures::RootsFigure(stability::Analyze(polynomial({"1e-400", "1"})));
+    EXPECT_TRUE(f.markers.empty());
+    EXPECT_FALSE(f.view.empty());
+    EXPECT_NE(f.description.find("1 корень"), std::string::npos) << f.description;
+}
+
+TEST(Figures, the_hodograph_shows_every_axis_crossing_in_its_box) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"1", "3", "7", "9", "8", "4", "1"},
+        {"1", "2", "8", "12", "20", "16", "16"},
+        {"1", "2", "3", "4", "5", "6", "7"},
+        {"3", "1"},
+        // The root, -1e400, is beyond the double range.
+        {"1e-400", "1"},
+    };
+    for (const auto &texts : rows) {
+        const auto p = polynomial(texts);
+        const stability::Analysis a = stability::Analyze(p);
+        SCOPED_TRACE(stability::PolynomialText(p));
+        for (bool compressed : {false, true}) {
+            const figures::Figure f = figures::MikhailovFigure(p, a, compressed);
+            EXPECT_TRUE(f.numberQuadrants);
+            ASSERT_EQ(f.curvePoints.size(), a.mikhailovCrossings.size() + 1);
+            EXPECT_EQ(f.curvePoints[0].label, "ω=0");
+            for (const auto &c : f.curvePoints)
+                EXPECT_TRUE(inside(f.view, c.at)) << c.label;
+            // The curve starts at D(0) = an on the real axis.
+            const double an = mpq_class(p.coefficients.back()).get_d();
+            const figures::Point start = f.curves[0].points.front();
+            EXPECT_NEAR(start.x, compressed ? std::pow(an, 1.0 / p.degree()) : an, 1e-12);
+            EXPECT_EQ(start.y, 0);
+            for (const auto &point : f.curves[0].points)
+                ASSERT_TRUE(std::isfinite(point.x) && std::isfinite(point.y));
+            EXPECT_TRUE(std::isfinite(f.view.width()) && f.view.width() > 0);
+        }
+    }
+}
+
+TEST(Figures, texts_shared_by_the_report_and_the_window) {
+    EXPECT_EQ(figures::minorLine(3, mpq_class(-22)), "Δ3 = -22 < 0");
+    EXPECT_EQ(figures::minorLine(2, mpq_class(7, 3)), "Δ2 = 7/3 > 0");
+    EXPECT_EQ(figures::minorLine(1, mpq_class(0)), "Δ1 = 0");
+    EXPECT_EQ(figures::QuadrantSequence({1, 2, 3}), "1 → 2 → 3");
+    EXPECT_EQ(figures::QuadrantSequence({}), "");
+    EXPECT_EQ(figures::rootNumber(-2.5e-33, 1.7), "0");
+    EXPECT_EQ(figures::rootNumber(-0.5, 0.5), "-0.5");
+    EXPECT_EQ(figures::rootNumber(-HUGE_VAL, HUGE_VAL), "-∞");
+    EXPECT_EQ(figures::rootNumber(1.4142135623730951, 1.4142135623730951), "1.41421356237");
+    EXPECT_EQ(figures::alignedRows({{"1", "ε"}, {"-22", "7/3"}}), "    1    ε\n  -22  7/3\n");
+}
+
+} // namespace

@@ -1,0 +1,417 @@
+// The stability workbench as a user drives it: the coefficient line and Enter, the four panes, the
+// special Routh rows, errors in the verdict area, saving and printing the figures, zoom and pan,
+// the last polynomial kept in the user's own settings, and the names screen readers announce.
+
+#include "figures/render.h"
+#include "lab/figureview.h"
+#include "lab/labwindow.h"
+#include "tests/support/guifixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::errors;
+
+namespace {
+
+class LabWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_organization = QCoreApplication::organizationName();
+        m_application = QCoreApplication::applicationName();
+        QCoreApplication::setOrganizationName(QStringLiteral("zelmar"));
+        QCoreApplication::setApplicationName(QStringLiteral("zelmar-lab"));
+        // The user's settings live in a folder of the test's own.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+        errors().clear();
+    }
+    void TearDown() override {
+        QCoreApplication::setOrganizationName(m_organization);
+        QCoreApplication::setApplicationName(m_application);
+    }
+
+    std::unique_ptr<lab::LabWindow> open() {
+        auto w = std::make_unique<lab::LabWindow>();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        return w;
+    }
+
+    // Types the text into the coefficient line and presses Enter, as a user does.
+    static void type(lab::LabWindow &w, const QString &text) {
+        w.coefficientLine()->clear();
+        QTest::keyClicks(w.coefficientLine(), text);
+        QTest::keyClick(w.coefficientLine(), Qt::Key_Return);
+    }
+
+    QString settingsFile() const { return m_config.filePath("zelmar/zelmar-lab.conf"); }
+
+    QTemporaryDir m_config;
+    QTemporaryDir m_files;
+
+private:
+    QString m_organization;
+    QString m_application;
+};
+
+QString text(QTableWidget *t, int row, int column) {
+    const QTableWidgetItem *item = t->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QByteArray head(const QString &path, int n) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+}
+
+TEST_F(LabWindowTest, enter_in_the_coefficient_line_fills_every_pane) {
+    auto w = open();
+    EXPECT_EQ(w->focusWidget(), w->coefficientLine());
+    type(*w, QStringLiteral("1 3 7 9 8 4 1"));
+
+    EXPECT_EQ(w->verdictLabel()->text(), QStringLiteral("Система устойчива"));
+    EXPECT_EQ(w->reasonLabel()->text(),
+              QStringLiteral("Все корни в левой полуплоскости: система устойчива."));
+    ASSERT_TRUE(w->analysis().has_value());
+
+    QTableWidget *h = w->hurwitzMatrix();
+    ASSERT_EQ(h->rowCount(), 6);
+    ASSERT_EQ(h->columnCount(), 6);
+    // Row 1 is a1 a3 a5 0 …, row 2 a0 a2 a4 a6 ….
+    EXPECT_EQ(text(h, 0, 0) + " " + text(h, 0, 1) + " " + text(h, 0, 2) + " " + text(h, 0, 3),
+              QStringLiteral("3 9 4 0"));
+    EXPECT_EQ(text(h, 1, 0) + " " + text(h, 1, 3), QStringLiteral("1 1"));
+    QTableWidget *minors = w->hurwitzMinors();
+    ASSERT_EQ(minors->rowCount(), 6);
+    EXPECT_EQ(text(minors, 0, 0), QStringLiteral("Δ1"));
+    EXPECT_EQ(text(minors, 0, 1), QStringLiteral("3 > 0"));
+    EXPECT_EQ(text(minors, 5, 1), QStringLiteral("341 > 0"));
+
+    QTableWidget *routh = w->routhTable();
+    ASSERT_EQ(routh->rowCount(), 7);
+    EXPECT_EQ(routh->verticalHeaderItem(0)->text(), QStringLiteral("p^6"));
+    EXPECT_EQ(routh->verticalHeaderItem(6)->text(), QStringLiteral("p^0"));
+    EXPECT_EQ(text(routh, 2, 2), QStringLiteral("20/3"));
+    EXPECT_EQ(text(routh, 5, 1), QStringLiteral("341/164"));
+    EXPECT_EQ(text(routh, 5, 0), QStringLiteral("+"));
+    EXPECT_TRUE(
+        w->routhNotes()->text().contains(QStringLiteral("Перемен знака в первом столбце: 0")));
+
+    QTableWidget *roots = w->rootsTable();
+    ASSERT_EQ(roots->rowCount(), 6);
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(text(roots, r, 0), QStringLiteral("-0.5"));
+        EXPECT_EQ(text(roots, r, 2), QStringLiteral("1"));
+    }
+    EXPECT_EQ(w->rootsView()->figure().markers.size(), 6u);
+    EXPECT_TRUE(w->rootsView()->accessibleDescription().contains(QStringLiteral("6 корней")));
+
+    const figures::Figure &hodograph = w->mikhailovView()->figure();
+    ASSERT_EQ(hodograph.curves.size(), 1u);
+    EXPECT_GT(hodograph.curves[0].points.size(), 1000u);
+    EXPECT_NE(hodograph.caption.find("1 → 2 → 3 → 4 → 1 → 2"), std::string::npos);
+    EXPECT_TRUE(w->mikhailovView()->accessibleDescription().contains(QStringLiteral("точек")));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(LabWindowTest, the_button_blanks_and_semicolons_read_the_same_polynomial) {
+    auto w = open();
+    for (const char *line : {"1 3 3 1", "1;3;3;1", "  1 ; 3\t3   1 "}) {
+        SCOPED_TRACE(line);
+        w->coefficientLine()->setText(QString::fromUtf8(line));
+        QTest::mouseClick(w->calculateButton(), Qt::LeftButton);
+        ASSERT_TRUE(w->analysis().has_value());
+        EXPECT_EQ(w->analysis()->degree, 3);
+        EXPECT_EQ(text(w->hurwitzMinors(), 1, 1), QStringLiteral("8 > 0"));
+    }
+}
+
+TEST_F(LabWindowTest, special_routh_rows_are_marked_and_explained) {
+    const struct {
+        const char *coefficients;
+        int row;
+        const char *mark;
+        const char *explanation;
+        const char *verdict;
+    } rows[] = {
+        {"1 1 2 2 1", 2, "p^2 (ε)", "первый элемент равен нулю, заменён на малое ε",
+         "Система неустойчива"},
+        {"1 1 4 4 3 3", 2, "p^3 (нулевая)", "производной вспомогательного полинома",
+         "Система на границе устойчивости"},
+    };
+    auto w = open();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.coefficients);
+        type(*w, QString::fromUtf8(row.coefficients));
+        EXPECT_EQ(w->verdictLabel()->text(), QString::fromUtf8(row.verdict));
+        // Both have Δ2 = 0, shown without a sign word.
+        EXPECT_EQ(text(w->hurwitzMinors(), 1, 1), QStringLiteral("0"));
+        EXPECT_EQ(text(w->hurwitzMinors(), 0, 1), QStringLiteral("1 > 0"));
+        QTableWidget *t = w->routhTable();
+        for (int r = 0; r < t->rowCount(); ++r) {
+            const QString header = t->verticalHeaderItem(r)->text();
+            const bool marked = header.contains(QLatin1Char('('));
+            EXPECT_EQ(marked, r == row.row) << header.toStdString();
+            const bool coloured = t->item(r, 1)->background().style() != Qt::NoBrush;
+            EXPECT_EQ(coloured, r == row.row);
+            EXPECT_EQ(t->item(r, 1)->toolTip().isEmpty(), r != row.row);
+        }
+        EXPECT_EQ(t->verticalHeaderItem(row.row)->text(), QString::fromUtf8(row.mark));
+        EXPECT_TRUE(w->routhNotes()->text().contains(QString::fromUtf8(row.explanation)))
+            << w->routhNotes()->text().toStdString();
+    }
+    // The auxiliary polynomial of the zero row is named.
+    EXPECT_TRUE(w->routhNotes()->text().contains(
+        QString::fromStdString(w->analysis()->routh.special[0].auxiliary)));
+}
+
+TEST_F(LabWindowTest, a_bad_polynomial_shows_the_message_and_clears_the_panes) {
+    QString many;
+    for (int i = 0; i < 42; ++i)
+        many += QStringLiteral("1 ");
+    const struct {
+        QString line;
+        QString message;
+    } rows[] = {
+        {QStringLiteral("1 abc 3"), QStringLiteral("Коэффициент \"abc\" не является числом.")},
+        {QStringLiteral("0 1 2"), QStringLiteral("Старший коэффициент a0 равен нулю.")},
+        {many, QStringLiteral("Степень полинома должна быть от 1 до 40.")},
+        {QString(), QStringLiteral("Степень полинома должна быть от 1 до 40.")},
+    };
+    auto w = open();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.line.toStdString());
+        type(*w, QStringLiteral("1 2 1"));
+        ASSERT_TRUE(w->analysis().has_value());
+        w->coefficientLine()->setText(row.line);
+        EXPECT_FALSE(w->calculate());
+        EXPECT_EQ(w->verdictLabel()->text(), QStringLiteral("Ошибка"));
+        EXPECT_EQ(w->reasonLabel()->text(), row.message);
+        EXPECT_FALSE(w->analysis().has_value());
+        EXPECT_EQ(w->hurwitzMatrix()->rowCount(), 0);
+        EXPECT_EQ(w->routhTable()->rowCount(), 0);
+        EXPECT_EQ(w->rootsTable()->rowCount(), 0);
+        EXPECT_TRUE(w->mikhailovView()->figure().curves.empty());
+        // The text stays for the user to mend.
+        EXPECT_EQ(w->coefficientLine()->text(), row.line);
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(LabWindowTest, the_last_polynomial_comes_back_at_the_next_start_from_the_users_settings) {
+    {
+        auto w = open();
+        EXPECT_TRUE(w->coefficientLine()->text().isEmpty());
+        EXPECT_FALSE(w->analysis().has_value());
+        type(*w, QStringLiteral("2 3 1"));
+        // A failing text is not remembered.
+        type(*w, QStringLiteral("0 1"));
+    }
+    ASSERT_TRUE(QFile::exists(settingsFile()));
+    EXPECT_EQ(QSettings(settingsFile(), QSettings::IniFormat)
+                  .value(lab::LabWindow::kLastPolynomialKey)
+                  .toString(),
+              QStringLiteral("2 3 1"));
+
+    auto again = open();
+    EXPECT_EQ(again->coefficientLine()->text(), QStringLiteral("2 3 1"));
+    ASSERT_TRUE(again->analysis().has_value());
+    EXPECT_EQ(again->analysis()->degree, 2);
+    EXPECT_EQ(again->verdictLabel()->text(), QStringLiteral("Система устойчива"));
+    EXPECT_EQ(again->focusWidget(), again->coefficientLine());
+}
+
+TEST_F(LabWindowTest, each_figure_is_saved_in_the_format_of_the_chosen_extension) {
+    auto w = open();
+    type(*w, QStringLiteral("1 3 7 9 8 4 1"));
+    const struct {
+        lab::LabWindow::Tab tab;
+        const char *file;
+        QByteArray start;
+    } rows[] = {
+        {lab::LabWindow::MikhailovTab, "m.svg", "<?xml"},
+        {lab::LabWindow::MikhailovTab, "m.png", "\x89PNG"},
+        {lab::LabWindow::MikhailovTab, "m.pdf", "%PDF-"},
+        {lab::LabWindow::RootsTab, "r.svg", "<?xml"},
+        {lab::LabWindow::RootsTab, "r.PNG", "\x89PNG"},
+        {lab::LabWindow::RootsTab, "r.pdf", "%PDF-"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.file);
+        const QString path = m_files.filePath(QString::fromUtf8(row.file));
+        QString suggested;
+        w->setFileChooser([&](const QString &s) {
+            suggested = s;
+            return path;
+        });
+        w->saveFigure(row.tab);
+        EXPECT_TRUE(suggested.endsWith(QStringLiteral(".svg")));
+        // After the first save the dialog opens in the folder chosen last.
+        EXPECT_EQ(QFileInfo(suggested).absolutePath(),
+                  &row == &rows[0] ? QDir::homePath() : m_files.path());
+        EXPECT_EQ(head(path, row.start.size()), row.start);
+    }
+    EXPECT_TRUE(errors().empty());
+    // The PNG shows what the pane shows: the same size.
+    const QImage png(m_files.filePath("m.png"));
+    EXPECT_EQ(png.size(), w->mikhailovView()->size().expandedTo(QSize(640, 480)));
+}
+
+TEST_F(LabWindowTest, a_cancelled_or_failing_save_writes_nothing) {
+    auto w = open();
+    type(*w, QStringLiteral("1 2 1"));
+    w->setFileChooser([](const QString &) { return QString(); });
+    w->saveFigure(lab::LabWindow::RootsTab);
+    EXPECT_TRUE(QDir(m_files.path()).isEmpty());
+    EXPECT_TRUE(errors().empty());
+
+    const QString unwritable = m_files.filePath("no/such/folder/r.svg");
+    w->setFileChooser([&](const QString &) { return unwritable; });
+    w->saveFigure(lab::LabWindow::RootsTab);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0], "Файл \"" + unwritable.toStdString() + "\" не удалось записать");
+}
+
+TEST_F(LabWindowTest, print_draws_the_figure_on_the_page_the_dialog_chose) {
+    auto w = open();
+    type(*w, QStringLiteral("1 3 3 1"));
+    const QString pdf = m_files.filePath("page.pdf");
+    int dialogs = 0;
+    w->setPrintDialog([&](QPrinter &printer) {
+        ++dialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    w->printFigure(lab::LabWindow::MikhailovTab);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(head(pdf, 5), QByteArray("%PDF-"));
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+
+    QFile::remove(pdf);
+    w->setPrintDialog([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return false;
+    });
+    w->printFigure(lab::LabWindow::RootsTab);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(LabWindowTest, keys_and_the_wheel_zoom_and_pan_the_hodograph_and_0_resets_it) {
+    auto w = open();
+    type(*w, QStringLiteral("1 3 3 1"));
+    w->tabs()->setCurrentIndex(lab::LabWindow::MikhailovTab);
+    lab::FigureView *v = w->mikhailovView();
+    v->setFocus();
+    const figures::Box start = v->view();
+    ASSERT_FALSE(start.empty());
+    EXPECT_EQ(start.left, v->figure().view.left);
+
+    QTest::keyClick(v, Qt::Key_Plus);
+    EXPECT_NEAR(v->view().width(), start.width() / 1.25, 1e-9 * start.width());
+    QTest::keyClick(v, Qt::Key_Minus);
+    EXPECT_NEAR(v->view().width(), start.width(), 1e-9 * start.width());
+    QTest::keyClick(v, Qt::Key_Right);
+    EXPECT_NEAR(v->view().left, start.left + 0.1 * start.width(), 1e-9 * start.width());
+    QTest::keyClick(v, Qt::Key_Up);
+    EXPECT_NEAR(v->view().bottom, start.bottom + 0.1 * start.height(), 1e-9 * start.height());
+    QTest::keyClick(v, Qt::Key_0);
+    EXPECT_EQ(v->view().left, start.left);
+    EXPECT_EQ(v->view().top, start.top);
+
+    // Dragging moves the plane with the pointer: to the right shows more of the left.
+    const QPoint centre = v->rect().center();
+    QTest::mousePress(v, Qt::LeftButton, {}, centre);
+    QMouseEvent move(QEvent::MouseMove, QPointF(centre + QPoint(50, 0)),
+                     QPointF(v->mapToGlobal(centre + QPoint(50, 0))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(v, &move);
+    QTest::mouseRelease(v, Qt::LeftButton, {}, centre + QPoint(50, 0));
+    EXPECT_LT(v->view().left, start.left);
+    EXPECT_NEAR(v->view().width(), start.width(), 1e-9 * start.width());
+
+    v->resetView();
+    QWheelEvent wheel(QPointF(centre), QPointF(v->mapToGlobal(centre)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(v, &wheel);
+    EXPECT_NEAR(v->view().width(), start.width() / 1.25, 1e-9 * start.width());
+}
+
+TEST_F(LabWindowTest, the_compressed_scale_keeps_the_quadrants_and_brings_the_curve_closer) {
+    auto w = open();
+    type(*w, QStringLiteral("1 3 7 9 8 4 1"));
+    const figures::Figure plain = w->mikhailovView()->figure();
+    w->compressedScale()->click();
+    const figures::Figure compressed = w->mikhailovView()->figure();
+    EXPECT_EQ(compressed.caption, plain.caption);
+    EXPECT_LT(compressed.view.width(), plain.view.width() / 5);
+    ASSERT_EQ(compressed.curves[0].points.size(), plain.curves[0].points.size());
+    for (size_t i = 0; i < plain.curves[0].points.size(); i += 97) {
+        const figures::Point a = plain.curves[0].points[i];
+        const figures::Point b = compressed.curves[0].points[i];
+        EXPECT_EQ(a.x > 0, b.x > 0);
+        EXPECT_EQ(a.y > 0, b.y > 0);
+    }
+}
+
+TEST_F(LabWindowTest, tab_moves_from_the_line_to_the_button_and_on_to_the_panes) {
+    auto w = open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->coefficientLine()->setFocus();
+    QTest::keyClick(w->coefficientLine(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->calculateButton());
+    QTest::keyClick(w->calculateButton(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->tabs()->tabBar());
+
+    // The shortcuts reach the panes and the line.
+    QTest::keySequence(w.get(), QKeySequence(Qt::CTRL | Qt::Key_4));
+    EXPECT_EQ(w->tabs()->currentIndex(), lab::LabWindow::MikhailovTab);
+    EXPECT_EQ(QApplication::focusWidget(), w->mikhailovView());
+    QTest::keySequence(w.get(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_EQ(QApplication::focusWidget(), w->coefficientLine());
+}
+
+TEST_F(LabWindowTest, every_control_has_a_name_for_screen_readers) {
+    auto w = open();
+    type(*w, QStringLiteral("1 2 1"));
+    int controls = 0;
+    for (QWidget *c : w->findChildren<QWidget *>()) {
+        const bool named = qobject_cast<QAbstractButton *>(c) || qobject_cast<QLineEdit *>(c) ||
+                           qobject_cast<QTableWidget *>(c) || qobject_cast<lab::FigureView *>(c) ||
+                           qobject_cast<QTabWidget *>(c);
+        // Qt's own parts (scroll arrows of the tab bar, a table's corner) name themselves.
+        if (!named || c->objectName().startsWith(QLatin1String("qt_")) ||
+            qobject_cast<QTabBar *>(c->parentWidget()) ||
+            qobject_cast<QAbstractItemView *>(c->parentWidget()))
+            continue;
+        ++controls;
+        const auto *button = qobject_cast<QAbstractButton *>(c);
+        EXPECT_FALSE(c->accessibleName().isEmpty() && !(button && !button->text().isEmpty()))
+            << c->metaObject()->className() << " " << c->objectName().toStdString() << " "
+            << (button ? button->text().toStdString() : std::string());
+    }
+    EXPECT_GT(controls, 10);
+    EXPECT_FALSE(w->rootsView()->accessibleDescription().isEmpty());
+    EXPECT_FALSE(w->mikhailovView()->accessibleDescription().isEmpty());
+}
+
+} // namespace

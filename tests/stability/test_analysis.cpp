@@ -1,0 +1,402 @@
+#include "stability/analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+
+namespace {
+
+using namespace stability;
+using Kind = RouthSpecial::Kind;
+
+Analysis analyze(const std::vector<std::string> &texts) {
+    return Analyze(ParsePolynomial(texts));
+}
+
+std::vector<std::string> minorTexts(const Analysis &a) {
+    std::vector<std::string> out;
+    for (const mpq_class &m : a.hurwitzMinors)
+        out.push_back(ExactText(m));
+    return out;
+}
+
+// The special cases of the textbooks; each expected count was checked against the known roots.
+struct TextbookCase {
+    const char *name;
+    std::vector<std::string> coefficients;
+    struct {
+        int right, imaginary, left, zero;
+    } counts;
+    std::vector<std::pair<int, Kind>> special;
+    std::map<int, std::vector<std::string>> rows; // some rows of the table, exact texts
+    bool decisive;
+};
+
+TEST(Routh, textbookSpecialCasesAreMarkedAndCountedRight) {
+    const TextbookCase cases[] = {
+        {"zero in the first column, degree 4: roots 0.41±1.29j and -0.91±0.90j",
+         {"1", "1", "2", "2", "3"},
+         {2, 0, 2, 0},
+         {{2, Kind::Epsilon}},
+         {{2, {"ε", "3"}}, {3, {"(2ε - 3)/ε"}}, {4, {"3"}}},
+         true},
+        {"zero in the first column, degree 5: roots 0.90±1.46j",
+         {"1", "2", "2", "4", "11", "10"},
+         {2, 0, 3, 0},
+         {{2, Kind::Epsilon}},
+         {{2, {"ε", "6"}}, {3, {"(4ε - 12)/ε", "10"}}, {4, {"(-5ε^2 + 12ε - 36)/(2ε - 6)"}}},
+         true},
+        {"row of zeros: (p + 2)(p^2 - 1)(p^2 + 25)",
+         {"1", "2", "24", "48", "-25", "-50"},
+         {1, 2, 2, 0},
+         {{2, Kind::ZeroRow}},
+         {{2, {"8", "96"}}, {3, {"24", "-50"}}, {4, {"338/3"}}},
+         true},
+        {"row of zeros twice: (p^2 + 1)^2",
+         {"1", "0", "2", "0", "1"},
+         {0, 4, 0, 0},
+         {{1, Kind::ZeroRow}, {3, Kind::ZeroRow}},
+         {{1, {"4", "4"}}, {3, {"2"}}},
+         true},
+        {"row of zeros: (p + 1)(p^2 + 1)",
+         {"1", "1", "1", "1"},
+         {0, 2, 1, 0},
+         {{2, Kind::ZeroRow}},
+         {{2, {"2"}}},
+         true},
+        {"row of zeros then epsilon: p^4 - 1",
+         {"1", "0", "0", "0", "-1"},
+         {1, 2, 1, 0},
+         {{1, Kind::ZeroRow}, {2, Kind::Epsilon}},
+         {{1, {"4", "0"}}, {2, {"ε", "-1"}}, {3, {"4/ε"}}},
+         true},
+        {"real pair only: p^2 - 1",
+         {"1", "0", "-1"},
+         {1, 0, 1, 0},
+         {{1, Kind::ZeroRow}},
+         {{1, {"2"}}},
+         true},
+        {"zero root: p (p + 1)^2",
+         {"1", "2", "1", "0"},
+         {0, 1, 2, 1},
+         {{3, Kind::ZeroRow}},
+         {{1, {"2", "0"}}, {2, {"1"}}, {3, {"1"}}},
+         true},
+        {"double zero root: p^2 (p + 1)",
+         {"1", "1", "0", "0"},
+         {0, 2, 1, 2},
+         {{2, Kind::ZeroRow}, {3, Kind::ZeroRow}},
+         {{2, {"2"}}, {3, {"2"}}},
+         true},
+        // (p^2 + 1)(p^3 - 3): the epsilon method finds no imaginary roots here.
+        {"epsilon method misled by imaginary roots",
+         {"1", "0", "1", "-3", "0", "-3"},
+         {1, 2, 2, 0},
+         {{1, Kind::Epsilon}},
+         {{1, {"ε", "-3", "-3"}}, {2, {"(ε + 3)/ε", "3/ε"}}},
+         false},
+        {"regular: (p + 1)^5",
+         {"1", "5", "10", "10", "5", "1"},
+         {0, 0, 5, 0},
+         {},
+         {{2, {"8", "24/5"}}, {3, {"7", "1"}}, {4, {"128/35"}}},
+         true},
+    };
+    for (const TextbookCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Analysis a = analyze(c.coefficients);
+        EXPECT_EQ(a.right, c.counts.right);
+        EXPECT_EQ(a.imaginary, c.counts.imaginary);
+        EXPECT_EQ(a.left, c.counts.left);
+        EXPECT_EQ(a.zeroRoots, c.counts.zero);
+        ASSERT_EQ(a.routh.special.size(), c.special.size());
+        for (std::size_t k = 0; k < c.special.size(); ++k) {
+            EXPECT_EQ(a.routh.special[k].row, c.special[k].first);
+            EXPECT_EQ(a.routh.special[k].kind, c.special[k].second);
+        }
+        for (const auto &[row, texts] : c.rows)
+            EXPECT_EQ(a.routh.rows.at(row), texts) << "row " << row;
+        EXPECT_EQ(a.routh.decisive, c.decisive);
+        if (c.decisive) {
+            EXPECT_EQ(a.routh.right, c.counts.right);
+            EXPECT_EQ(a.routh.imaginary, c.counts.imaginary);
+            EXPECT_TRUE(a.routh.note.empty());
+        } else {
+            EXPECT_EQ(a.routh.note,
+                      "Таблица Рауса здесь не решает задачу: число корней найдено точным методом.");
+        }
+    }
+}
+
+TEST(Routh, rowsHaveTheirPowersAndTheAuxiliaryPolynomialIsShown) {
+    const Analysis a = analyze({"1", "2", "24", "48", "-25", "-50"});
+    EXPECT_EQ(a.routh.powers, (std::vector<std::string>{"p^5", "p^4", "p^3", "p^2", "p^1", "p^0"}));
+    EXPECT_EQ(a.routh.rows[0], (std::vector<std::string>{"1", "24", "-25"}));
+    EXPECT_EQ(a.routh.special[0].auxiliary, "2p^4 + 48p^2 - 50");
+    EXPECT_EQ(a.routh.firstColumnSigns, (std::vector<int>{1, 1, 1, 1, 1, -1}));
+    EXPECT_EQ(a.routh.signChanges, 1);
+    EXPECT_EQ(analyze({"1", "0", "2", "0", "1"}).routh.special[1].auxiliary, "p^2 + 1");
+    EXPECT_EQ(analyze({"1", "2", "1", "0"}).routh.special[0].auxiliary, "p");
+}
+
+TEST(Hurwitz, minorsAreExactAndMatchTheCalculators) {
+    // The calculators' own examples: a1*a2-a0*a3 = 8 for (p+1)^3, R1 = -12 and R2 = 2 for
+    // 5p^4+4p^3+3p^2+2p+1, R = 1024 for (p+1)^5.
+    EXPECT_EQ(minorTexts(analyze({"1", "3", "3", "1"})), (std::vector<std::string>{"3", "8", "8"}));
+    EXPECT_EQ(minorTexts(analyze({"5", "4", "3", "2", "1"})),
+              (std::vector<std::string>{"4", "2", "-12", "-12"}));
+    EXPECT_EQ(minorTexts(analyze({"1", "5", "10", "10", "5", "1"})),
+              (std::vector<std::string>{"5", "40", "280", "1024", "1024"}));
+    // A zero leading minor on the way: the later ones are still exact.
+    EXPECT_EQ(minorTexts(analyze({"1", "2", "2", "4", "11", "10"})),
+              (std::vector<std::string>{"2", "0", "-24", "-144", "-1440"}));
+    EXPECT_EQ(minorTexts(analyze({"1/2", "1/3", "1"})), (std::vector<std::string>{"1/3", "1/3"}));
+
+    const Analysis a = analyze({"1", "2", "3", "4", "5"});
+    const std::vector<std::vector<int>> matrix{
+        {2, 4, 0, 0}, {1, 3, 5, 0}, {0, 2, 4, 0}, {0, 1, 3, 5}};
+    ASSERT_EQ(a.hurwitzMatrix.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(a.hurwitzMatrix[i][j], matrix[i][j]) << i << "," << j;
+}
+
+// Determinant by rational elimination with row pivoting: slow and plain, for comparison.
+mpq_class referenceDeterminant(std::vector<std::vector<mpq_class>> m) {
+    const std::size_t n = m.size();
+    mpq_class det = 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t pivot = k;
+        while (pivot < n && m[pivot][k] == 0)
+            ++pivot;
+        if (pivot == n)
+            return 0;
+        if (pivot != k) {
+            std::swap(m[pivot], m[k]);
+            det = -det;
+        }
+        det *= m[k][k];
+        for (std::size_t i = k + 1; i < n; ++i) {
+            const mpq_class f = m[i][k] / m[k][k];
+            for (std::size_t j = k; j < n; ++j)
+                m[i][j] -= f * m[k][j];
+        }
+    }
+    return det;
+}
+
+TEST(Hurwitz, minorsPastZeroMinorsEqualTheBlockDeterminants) {
+    const std::vector<std::vector<std::string>> cases{
+        std::vector<std::string>(21, "1"),                          // every other minor zero
+        {"1e20", "3", "3", "3", "3", "3", "3", "3", "3", "3", "3"}, // blocks of several rows
+        {"1", "0", "0", "0", "0", "0", "0", "0", "1"},              // nearly all zero
+        {"1", "0", "2", "0", "1", "3", "0", "-2", "5", "0", "1/2"},
+        {"2", "0", "0", "1", "0", "0", "-1", "4", "0", "7", "0", "0", "3"},
+    };
+    for (const auto &coefficients : cases) {
+        const Analysis a = analyze(coefficients);
+        SCOPED_TRACE(PolynomialText(ParsePolynomial(coefficients)));
+        for (int order = 1; order <= a.degree; ++order) {
+            std::vector<std::vector<mpq_class>> block(order);
+            for (int i = 0; i < order; ++i)
+                block[i].assign(a.hurwitzMatrix[i].begin(), a.hurwitzMatrix[i].begin() + order);
+            EXPECT_EQ(a.hurwitzMinors[order - 1], referenceDeterminant(block)) << "order " << order;
+        }
+    }
+}
+
+TEST(Verdict, reasonsAreRussianSentences) {
+    const struct {
+        std::vector<std::string> coefficients;
+        Verdict verdict;
+        const char *reason;
+    } cases[] = {
+        {{"1", "3", "3", "1"},
+         Verdict::Stable,
+         "Все корни в левой полуплоскости: система устойчива."},
+        {{"1", "1", "2", "2", "3"},
+         Verdict::Unstable,
+         "2 корня в правой полуплоскости: система неустойчива."},
+        {{"2", "-4"}, Verdict::Unstable, "1 корень в правой полуплоскости: система неустойчива."},
+        {{"1", "0", "-5", "0", "4"},
+         Verdict::Unstable, // roots ±1, ±2
+         "2 корня в правой полуплоскости: система неустойчива."},
+        {{"1", "2", "24", "48", "-25", "-50"},
+         Verdict::Unstable,
+         "1 корень в правой полуплоскости и 2 на мнимой оси: система неустойчива."},
+        {{"1", "1", "1", "1"},
+         Verdict::Boundary,
+         "На мнимой оси 2 корня, в правой полуплоскости нет: система на границе устойчивости."},
+        {{"1", "2", "1", "0"},
+         Verdict::Boundary,
+         "На мнимой оси 1 корень (нулевой), в правой полуплоскости нет: система на границе "
+         "устойчивости."},
+        {{"1", "1", "0", "0"},
+         Verdict::Boundary,
+         "На мнимой оси 2 корня (все нулевые), в правой полуплоскости нет: система на границе "
+         "устойчивости."},
+        {{"1", "1", "1", "1", "0"},
+         Verdict::Boundary,
+         "На мнимой оси 3 корня (из них 1 нулевой), в правой полуплоскости нет: система на "
+         "границе устойчивости."},
+    };
+    for (const auto &c : cases) {
+        const Analysis a = analyze(c.coefficients);
+        EXPECT_EQ(a.verdict, c.verdict) << c.reason;
+        EXPECT_EQ(a.stable, c.verdict == Verdict::Stable) << c.reason;
+        EXPECT_EQ(a.reason, c.reason);
+    }
+    // Five and more take the genitive plural: (p - 1)^5.
+    EXPECT_EQ(analyze({"1", "-5", "10", "-10", "5", "-1"}).reason,
+              "5 корней в правой полуплоскости: система неустойчива.");
+}
+
+TEST(Mikhailov, quadrantsTurnAndCrossings) {
+    const struct {
+        const char *name;
+        std::vector<std::string> coefficients;
+        std::vector<int> quadrants;
+        int quarterTurns;
+        std::vector<std::pair<double, std::string>> crossings; // omega, "R"/"I"/"RI"
+    } cases[] = {
+        {"stable (p + 1)^3",
+         {"1", "3", "3", "1"},
+         {1, 2, 3},
+         3,
+         {{1 / std::sqrt(3.0), "R"}, {std::sqrt(3.0), "I"}}},
+        {"stable, a0 < 0",
+         {"-1", "-3", "-3", "-1"},
+         {3, 4, 1},
+         3,
+         {{1 / std::sqrt(3.0), "R"}, {std::sqrt(3.0), "I"}}},
+        {"one right root", {"2", "-4"}, {2}, -1, {}},
+        {"through the origin: (p + 1)(p^2 + 1)", {"1", "1", "1", "1"}, {1, 3}, 1, {{1, "RI"}}},
+        {"through the origin: (p^2 + 1)(p^3 - 3)",
+         {"1", "0", "1", "-3", "0", "-3"},
+         {3, 1},
+         1,
+         {{1, "RI"}}},
+        {"zero root: p (p + 1)^2", {"1", "2", "1", "0"}, {2, 3}, 2, {{1, "I"}}},
+        {"even polynomial on the real axis: (p^2 + 1)^2",
+         {"1", "0", "2", "0", "1"},
+         {},
+         0,
+         {{1, "RI"}}},
+        {"never leaves the first quadrant", {"1", "2", "2", "4", "11", "10"}, {1}, 1, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Analysis a = analyze(c.coefficients);
+        EXPECT_EQ(a.mikhailovQuadrants, c.quadrants);
+        EXPECT_EQ(a.mikhailovQuarterTurns, c.quarterTurns);
+        ASSERT_EQ(a.mikhailovCrossings.size(), c.crossings.size());
+        for (std::size_t k = 0; k < c.crossings.size(); ++k) {
+            const MikhailovCrossing &x = a.mikhailovCrossings[k];
+            EXPECT_NEAR(x.omega, c.crossings[k].first, 1e-15 * c.crossings[k].first);
+            EXPECT_EQ(std::string(x.reZero ? "R" : "") + (x.imZero ? "I" : ""),
+                      c.crossings[k].second);
+        }
+    }
+    const Polynomial cube = ParsePolynomial({"1", "3", "3", "1"});
+    EXPECT_EQ(MikhailovPoint(cube, 1.0), std::complex<double>(-2, 2)); // (1 + j)^3
+    EXPECT_EQ(MikhailovPoint(cube, 0.0), std::complex<double>(1, 0));
+}
+
+TEST(Roots, multiplicitiesAreExactAndEachRootHasABound) {
+    // (p + 1)^40: one root of multiplicity 40, found exactly.
+    std::vector<mpq_class> binomial;
+    mpz_class c = 1;
+    for (int k = 0; k <= 40; ++k) {
+        binomial.emplace_back(c);
+        c = c * (40 - k) / (k + 1);
+    }
+    const Analysis a = Analyze(Polynomial::fromCoefficients(binomial));
+    ASSERT_EQ(a.roots.size(), 1u);
+    EXPECT_EQ(a.roots[0].re, -1.0);
+    EXPECT_EQ(a.roots[0].multiplicity, 40);
+    EXPECT_EQ(a.left, 40);
+    EXPECT_TRUE(a.stable);
+
+    // Roots -1 ... -30: badly conditioned in double, still each within 1e-12 relative.
+    std::vector<mpz_class> product{1}; // lowest power first
+    for (int r = 1; r <= 30; ++r) {
+        std::vector<mpz_class> next(product.size() + 1, 0);
+        for (std::size_t k = 0; k < product.size(); ++k) {
+            next[k] += product[k] * r;
+            next[k + 1] += product[k];
+        }
+        product = next;
+    }
+    std::vector<mpq_class> coefficients(product.rbegin(), product.rend());
+    const Analysis w = Analyze(Polynomial::fromCoefficients(coefficients));
+    ASSERT_EQ(w.roots.size(), 30u);
+    for (int r = 1; r <= 30; ++r) {
+        const Root &root = w.roots[30 - r];
+        EXPECT_EQ(root.multiplicity, 1);
+        EXPECT_EQ(root.im, 0.0);
+        EXPECT_NEAR(root.re, -r, 1e-12 * r);
+        EXPECT_LE(root.errorBound, 1e-12 * r);
+        EXPECT_LE(std::abs(root.re + r), root.errorBound);
+    }
+
+    // A triple complex pair and a simple rational root: (p^2 + 2p + 5)^3 (3p - 1).
+    std::vector<mpz_class> q{-1, 3};
+    for (int k = 0; k < 3; ++k) {
+        std::vector<mpz_class> next(q.size() + 2, 0);
+        for (std::size_t i = 0; i < q.size(); ++i) {
+            next[i] += 5 * q[i];
+            next[i + 1] += 2 * q[i];
+            next[i + 2] += q[i];
+        }
+        q = next;
+    }
+    const Analysis m = Analyze(Polynomial::fromCoefficients({q.rbegin(), q.rend()}));
+    ASSERT_EQ(m.roots.size(), 3u);
+    EXPECT_EQ(m.roots[0].re, -1.0);
+    EXPECT_EQ(m.roots[0].im, -2.0);
+    EXPECT_EQ(m.roots[0].multiplicity, 3);
+    EXPECT_EQ(m.roots[1].im, 2.0);
+    EXPECT_EQ(m.roots[1].multiplicity, 3);
+    EXPECT_EQ(m.roots[2].re, 1.0 / 3);
+    EXPECT_EQ(m.roots[2].im, 0.0);
+    EXPECT_EQ(m.roots[2].multiplicity, 1);
+    EXPECT_LE(m.roots[2].errorBound, 1e-16);
+    EXPECT_EQ(m.right, 1);
+    EXPECT_EQ(m.left, 6);
+}
+
+TEST(Roots, degreeFortyWithTenDigitCoefficientsIsEnclosedAndAgreesWithTheCounts) {
+    std::mt19937_64 rng(40);
+    std::uniform_int_distribution<long long> digits(-9999999999LL, 9999999999LL);
+    for (int trial = 0; trial < 5; ++trial) {
+        std::vector<mpq_class> coefficients;
+        for (int k = 0; k <= 40; ++k) {
+            long long c = digits(rng);
+            if (k == 0 && c == 0)
+                c = 1;
+            coefficients.emplace_back(mpz_class(std::to_string(c)));
+        }
+        const Analysis a = Analyze(Polynomial::fromCoefficients(coefficients));
+        int right = 0, left = 0, total = 0;
+        for (std::size_t i = 0; i < a.roots.size(); ++i) {
+            const Root &r = a.roots[i];
+            const double size = std::hypot(r.re, r.im);
+            EXPECT_LE(r.errorBound, 1e-12 * size) << r.re << " " << r.im;
+            for (std::size_t j = i + 1; j < a.roots.size(); ++j)
+                EXPECT_GT(std::hypot(r.re - a.roots[j].re, r.im - a.roots[j].im),
+                          r.errorBound + a.roots[j].errorBound);
+            // A disc clear of the imaginary axis tells the half-plane.
+            ASSERT_GT(std::abs(r.re), r.errorBound);
+            (r.re > 0 ? right : left) += r.multiplicity;
+            total += r.multiplicity;
+        }
+        EXPECT_EQ(total, 40);
+        EXPECT_EQ(right, a.right);
+        EXPECT_EQ(left, a.left);
+        EXPECT_EQ(a.mikhailovQuarterTurns, a.left - a.right);
+    }
+}
+
+} // namespace
