@@ -4,20 +4,29 @@
 # a lower level only, so no include runs upward and none closes a circle. tests/, bench/ and fuzz/
 # are not checked: they may include anything.
 
+cmake_minimum_required(VERSION 3.25)
+
 set(levels
   "platform/core=0"   # Qt-free core of the platform: errors, fpu, ticks, random, the store
   "platform=1"        # Qt platform: application, error handler, form, frame, controls, canvas
   "ekran=2"           # Tekran_Form, the base of every full-size window
   "calc/core=3"       # Qt-free cores: number texts and criteria,
   "vish/core=3"       #   the diagram mathematics,
-  "starcalc/core=3"   #   the star outline
+  "starcalc/core=3"   #   the star outline,
+  "stability=3"       #   the exact analysis of a polynomial of any degree
+  "figures/core=4"    # what the workbench's figures show, as data
   "settings/store=4"  # the settings store
+  "figures=5"         # the figures drawn on screen, printer and files
   "calc=5"            # windows: the calculators and their coefficient row,
   "vish=6"            #   the Vyshnegradsky windows,
   "settings=6"        #   the password lock and settings dialogs,
   "starcalc=6"        #   starcalc's window
   "shell=7"           # the splash, the main window, the menu and the run
+  "cli=8"             # zelmar-cli
+  "lab=8"             # zelmar-lab
 )
+# Folders that hold no library of the programs.
+set(unchecked tests bench fuzz docs tools packaging cmake)
 
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P IncludeLevels.cmake")
@@ -31,6 +40,19 @@ endforeach()
 
 set(faults "")
 set(checked 0)
+
+# A new source folder must be given its level, or its includes would go unchecked.
+file(GLOB_RECURSE all_sources RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
+foreach(source IN LISTS all_sources)
+  get_filename_component(folder "${source}" DIRECTORY)
+  string(REGEX MATCH "^[^/]+" top "${folder}")
+  if(top IN_LIST unchecked OR top MATCHES "^build" OR top MATCHES "^[.]")
+    continue()
+  endif()
+  if(NOT DEFINED level_${folder})
+    list(APPEND faults "${source} lies in ${folder}, which has no level")
+  endif()
+endforeach()
 foreach(folder IN LISTS folders)
   file(GLOB sources LIST_DIRECTORIES false "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
   foreach(source IN LISTS sources)
