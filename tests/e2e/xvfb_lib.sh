@@ -3,11 +3,11 @@
 # The caller defines fail(); begin_session gives it $work, a scratch folder, and a clean-up on exit
 # that stops the program under test ($app) and the screen ($xvfb).
 
-# A screen of our own at a fixed size and 96 dots per inch; Xvfb picks a free display number.
-# Further Xvfb options may follow. Sets $xvfb to its process and exports DISPLAY for the xcb
-# platform.
+# A screen of our own at 96 dots per inch, 1280x1024 unless $screen_size says otherwise (as
+# WIDTHxHEIGHT); Xvfb picks a free display number. Further Xvfb options may follow. Sets $xvfb to
+# its process and exports DISPLAY for the xcb platform.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp "$@" 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${screen_size:-1280x1024}x24" -dpi 96 -nolisten tcp "$@" 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb=$!
     for _ in $(seq 100); do
@@ -105,8 +105,56 @@ skip_without() { # tool...
     done
 }
 
+# A desktop on the virtual screen: openbox with its stock settings and a tint2 taskbar along the
+# bottom edge. Returns once the window manager has announced itself and the taskbar is mapped.
+start_desktop() {
+    export XDG_CONFIG_HOME="$work/config"
+    mkdir -p "$XDG_CONFIG_HOME"
+    openbox --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
+    helpers+=($!)
+    local deadline=$(($(now_ms) + 10000))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$(now_ms)" -lt "$deadline" ] || fail "openbox did not start: $(cat "$work/openbox.log")"
+        sleep 0.1
+    done
+    tint2 -c /etc/xdg/tint2/tint2rc >"$work/tint2.log" 2>&1 &
+    helpers+=($!)
+    wait_window '^tint2$' 10 >/dev/null || fail "tint2 did not start: $(cat "$work/tint2.log")"
+    # The work area shrinks by the taskbar's strut once the window manager has read it.
+    sleep 0.5
+}
+
+# A window's outer rectangle on the screen, also under a window manager that reparents it: sets
+# X, Y, WIDTH and HEIGHT.
+screen_rect() { # id
+    local info
+    info=$(xwininfo -id "$1")
+    X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+# The windows that the window manager manages, as decimal ids, one a line.
+managed_windows() {
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST | sed 's/^[^#]*#//; s/,/ /g'); do
+        printf '%d\n' "$id"
+    done
+}
+
+# Whether a taskbar shows the window: it is managed, not marked to be skipped and of a kind that
+# taskbars list.
+has_taskbar_entry() { # id
+    managed_windows | grep -qx "$1" || return 1
+    ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || return 1
+    ! xprop -id "$1" _NET_WM_WINDOW_TYPE | grep -Eq 'TYPE_(DOCK|DESKTOP|TOOLBAR|MENU|SPLASH|UTILITY)'
+}
+
 session_cleanup() {
     [ -z "$app" ] || kill "$app" 2>/dev/null || true
+    local pid
+    for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
     [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -115,5 +163,6 @@ begin_session() {
     work=$(mktemp -d)
     app=""
     xvfb=""
+    helpers=() # further processes of the session, stopped with it
     trap session_cleanup EXIT
 }
