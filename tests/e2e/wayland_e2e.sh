@@ -4,8 +4,7 @@
 # appear on the X side, where they are placed and with their shapes, and the main window does
 # not show.
 #
-# usage: wayland_e2e.sh <zelmar_store binary> <work folder> [--no-session-choice]
-# --no-session-choice: this build does not choose the platform by itself; the test is skipped.
+# usage: wayland_e2e.sh <zelmar_store binary> <work folder>
 # Exits 77 (skipped) when a tool it needs is missing.
 set -euo pipefail
 
@@ -14,10 +13,6 @@ out=$2
 
 # shellcheck source=xvfb_lib.sh
 . "$(dirname "$0")/xvfb_lib.sh"
-if [ "${3:-}" = "--no-session-choice" ]; then
-    echo "SKIP: this build does not choose the X11 platform in a Wayland session"
-    exit 77
-fi
 skip_without weston Xwayland xdotool xwininfo import
 [ -f /usr/lib/x86_64-linux-gnu/libweston-10/headless-backend.so ] ||
     ls /usr/lib/*/libweston-*/headless-backend.so >/dev/null 2>&1 ||
