@@ -45,6 +45,14 @@ void Edit::setMasked(bool masked) {
     setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
 }
 
+void Edit::setNamedByText(bool named) {
+    disconnect(m_naming);
+    if (!named)
+        return;
+    setAccessibleName(text());
+    m_naming = connect(this, &QLineEdit::textChanged, this, [this] { setAccessibleName(text()); });
+}
+
 void Edit::focusInEvent(QFocusEvent *event) {
     QLineEdit::focusInEvent(event);
     if (m_selectOnFocus && event->reason() != Qt::MouseFocusReason)

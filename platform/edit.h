@@ -17,12 +17,15 @@ public:
     void setMasked(bool masked);
     // Selects the whole text when the field gets the focus from the keyboard.
     void setSelectOnFocus(bool on) { m_selectOnFocus = on; }
+    // A field that shows a result and has no label: screen readers name it by what it holds.
+    void setNamedByText(bool named);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
     bool m_selectOnFocus = false;
+    QMetaObject::Connection m_naming;
 };
 
 // An edit field with its own label above it, 3 pixels apart.

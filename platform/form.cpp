@@ -1,5 +1,6 @@
 #include "platform/form.h"
 
+#include "platform/accessibility.h"
 #include "platform/canvashost.h"
 #include "platform/errorhandler.h"
 #include "platform/printer.h"
@@ -30,6 +31,7 @@ Form::Form(QWidget *owner)
         if (onClick)
             invokeGuarded(onClick);
     })) {
+    installAccessibleInterfaces();
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true); // the frame shows where it can be dragged to resize
     setColor(QApplication::palette().color(QPalette::Button));
@@ -134,7 +136,12 @@ void Form::showEvent(QShowEvent *event) {
                  area.top() + (area.height() - height()) / 2);
         }
     }
+    keepOnScreen();
     m_everShown = true;
+    if (m_keptOffTaskbar)
+        applyTaskbarHints();
+    if (m_activeControl)
+        m_activeControl->setFocus(Qt::OtherFocusReason);
     // Activation runs once per showing, after the window is on screen; a window that was only
     // covered by a nested modal window is not shown again, so it does not activate again.
     const quint64 serial = ++m_showSerial;
@@ -143,6 +150,38 @@ void Form::showEvent(QShowEvent *event) {
         if (self && self->isVisible() && self->m_showSerial == serial && self->onActivate)
             invokeGuarded(self->onActivate);
     });
+}
+
+void Form::setNeverMapped(bool never) {
+    setAttribute(Qt::WA_DontShowOnScreen, never);
+}
+
+void Form::keepOnScreen() {
+    if (testAttribute(Qt::WA_DontShowOnScreen))
+        return;
+    // What shows of a shaped window is its outline; the rest of its rectangle may stay off screen.
+    const QRect shown =
+        (m_outline.isEmpty() ? rect() : m_outline.boundingRect() & rect()).translated(pos());
+    QScreen *screen = QGuiApplication::screenAt(shown.center());
+    if (!screen)
+        screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen || shown.isEmpty())
+        return;
+    const QRect area = screen->availableGeometry();
+    // Right and bottom first, then left and top, so that a window larger than the area shows its
+    // top-left corner, where the caption is.
+    auto shift = [](int low, int high, int areaLow, int areaHigh) {
+        int d = 0;
+        if (high > areaHigh)
+            d = areaHigh - high;
+        if (low + d < areaLow)
+            d = areaLow - low;
+        return d;
+    };
+    const int dx = shift(shown.left(), shown.right(), area.left(), area.right());
+    const int dy = shift(shown.top(), shown.bottom(), area.top(), area.bottom());
+    if (dx != 0 || dy != 0)
+        move(pos() + QPoint(dx, dy));
 }
 
 void Form::hideEvent(QHideEvent *event) {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractButton;
 class QEventLoop;
 class QPushButton;
 
@@ -73,6 +74,17 @@ public:
     int borderIcons() const { return m_borderIcons; }
     // Centres the window on the screen at its first showing only, after any move made before it.
     void setCentreOnFirstShow(bool centre) { m_centreOnFirstShow = centre; }
+    // A window the user does not take for one of the program's windows (the splash, the main
+    // window behind the menu): no taskbar or pager entry.
+    void setKeptOffTaskbar(bool kept) { m_keptOffTaskbar = kept; }
+    // The window counts as shown (it activates, and closing it ends the program if it is the main
+    // window) but is never mapped, so no window manager can pull it into view.
+    void setNeverMapped(bool never);
+    // Screen readers announce the window as a dialog rather than as a frame.
+    void setDialogRole(bool dialog) { m_dialogRole = dialog; }
+    bool dialogRole() const { return m_dialogRole; }
+    // The control that has the focus each time the window is shown.
+    void setActiveControl(QWidget *control) { m_activeControl = control; }
 
     // Modal showing: returns when the window closes, with its modal result.
     int showModal();
@@ -106,8 +118,11 @@ public:
     std::function<void()> onClick; // a click on the client area's own background
 
     // The buttons that Enter and Esc press.
-    void setDefaultButton(QPushButton *button) { m_defaultButton = button; }
-    void setCancelButton(QPushButton *button) { m_cancelButton = button; }
+    void setDefaultButton(QAbstractButton *button) { m_defaultButton = button; }
+    void setCancelButton(QAbstractButton *button) { m_cancelButton = button; }
+    // The button that the desktop's close request (Alt+F4, a taskbar's close) presses in a window
+    // without a close box, so that it closes with exactly the effect of its own button.
+    void setCloseButton(QAbstractButton *button) { m_closeButton = button; }
 
 signals:
     // The window has closed; the application ends the program when it is the main window.
@@ -133,6 +148,11 @@ private:
     // The frame edges a press at this window point drags, for a resizable frame.
     Qt::Edges resizeEdgesAt(const QPoint &pos) const;
     void endModal();
+    // Moves a window that would stand partly outside the screen's work area just enough to show
+    // its caption and as much of its visible part as fits.
+    void keepOnScreen();
+    // Skip-taskbar and skip-pager hints, set before the window is mapped.
+    void applyTaskbarHints();
 
     ClientArea *m_client;
     QString m_caption;
@@ -143,12 +163,16 @@ private:
     QSize m_setSize{0, 0};
     QRegion m_outline;
     bool m_centreOnFirstShow = false;
+    bool m_keptOffTaskbar = false;
+    bool m_dialogRole = false;
+    QWidget *m_activeControl = nullptr;
     bool m_everShown = false;
     bool m_closingByProgram = false;
     int m_modalResult = mrNone;
     QEventLoop *m_modalLoop = nullptr;
-    QPushButton *m_defaultButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
+    QAbstractButton *m_defaultButton = nullptr;
+    QAbstractButton *m_cancelButton = nullptr;
+    QAbstractButton *m_closeButton = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
     Qt::Edges m_resizeEdges;

@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -123,14 +124,23 @@ void Form::mousePressEvent(QMouseEvent *event) {
         update();
         return;
     }
-    m_resizeEdges = resizeEdgesAt(pos);
-    if (m_resizeEdges) {
+    // Where the window system moves and resizes windows itself (a window manager, a Wayland
+    // compositor, which ignores a client's own moves) it is asked to; else the window follows the
+    // pointer by itself.
+    m_resizeEdges = {};
+    const Qt::Edges edges = resizeEdgesAt(pos);
+    if (edges) {
+        if (windowHandle() && windowHandle()->startSystemResize(edges))
+            return;
+        m_resizeEdges = edges;
         m_pressGlobal = event->globalPosition().toPoint();
         m_pressGeometry = geometry();
         return;
     }
     const int f = frameWidth();
     if (QRect(f, f, width() - 2 * f, kCaptionHeight).contains(pos)) {
+        if (windowHandle() && windowHandle()->startSystemMove())
+            return;
         m_dragging = true;
         m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
     }

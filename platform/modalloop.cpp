@@ -3,18 +3,33 @@
 
 #include "platform/form.h"
 
+#include "platform/errorhandler.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace platform {
 
 void Form::closeEvent(QCloseEvent *event) {
-    // A close request from the desktop is honoured only where the title bar offers a close box.
+    // A window without a close box is closed by its own button only: the desktop's close request
+    // presses that button, so that closing runs what the button runs (the menu's end of the run, a
+    // dialog's storing of its choice). The press waits for the request to be done with, since a
+    // window cannot be closed from inside its own close event.
     if (!m_closingByProgram && event->spontaneous() && !(m_borderIcons & SystemMenu)) {
         event->ignore();
+        if (m_closeButton) {
+            QPointer<QAbstractButton> button(m_closeButton);
+            QTimer::singleShot(0, this, [button] {
+                if (button && button->isEnabled())
+                    button->click();
+            });
+        }
         return;
     }
     event->accept();
@@ -58,7 +73,16 @@ int Form::showModal() {
 }
 
 void Form::keyPressEvent(QKeyEvent *event) {
-    QPushButton *target = nullptr;
+    // The context-menu key and Shift+F10, the keyboard's stand-in for a click, do what a click on
+    // the window's background does.
+    const bool contextKey =
+        event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (contextKey && onClick) {
+        invokeGuarded(onClick);
+        return;
+    }
+    QAbstractButton *target = nullptr;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         target = qobject_cast<QPushButton *>(QApplication::focusWidget());
         if (!target || formOf(target) != this)

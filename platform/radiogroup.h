@@ -10,6 +10,8 @@ class QRadioButton;
 
 namespace platform {
 
+// The keyboard reaches the group on its checked item (on the first while none is checked), and
+// the arrow keys choose as they move, round from the last item to the first and back.
 class RadioGroup : public QGroupBox {
     Q_OBJECT
 public:
@@ -26,9 +28,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void arrange();
+    // Only the checked item is a tab stop; the focus follows the choice within the group.
+    void followChoice();
     QButtonGroup *m_group;
     std::vector<QRadioButton *> m_buttons;
 };

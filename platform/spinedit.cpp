@@ -21,6 +21,8 @@ SpinEdit::SpinEdit(QWidget *parent)
     m_down->setArrowType(Qt::DownArrow);
     m_up->setFocusPolicy(Qt::NoFocus);
     m_down->setFocusPolicy(Qt::NoFocus);
+    m_up->setAccessibleName(QStringLiteral("Больше"));
+    m_down->setAccessibleName(QStringLiteral("Меньше"));
     connect(m_up, &QToolButton::clicked, this, [this] { step(+1); });
     connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
     m_edit->installEventFilter(this);
@@ -31,6 +33,10 @@ SpinEdit::SpinEdit(QWidget *parent)
 
 void SpinEdit::setBounds(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
+}
+
+void SpinEdit::setFieldName(const QString &name) {
+    m_edit->setAccessibleName(name);
 }
 
 void SpinEdit::setRange(int minimum, int maximum) {

@@ -23,6 +23,8 @@ public:
     QString text() const;
     void setText(const QString &text);
     QLineEdit *editor() const { return m_edit; }
+    // What screen readers call the field (the arrows have names of their own).
+    void setFieldName(const QString &name);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
