@@ -21,6 +21,9 @@ TrabsForm::TrabsForm(QWidget *owner)
 
     BitBtn1 = new platform::BitBtn(client());
     BitBtn1->setBounds(184, 128, 75, 25);
+    // No close box: the desktop's close request and Escape close the window as this button does.
+    setCloseButton(BitBtn1);
+    setCancelButton(BitBtn1);
 
     Button2 = new platform::Button(client());
     Button2->setBounds(288, 128, 75, 25);
@@ -30,10 +33,12 @@ TrabsForm::TrabsForm(QWidget *owner)
     Edit_ = new platform::Edit(client());
     Edit_->setBounds(48, 240, 529, 41);
     Edit_->setText(QStringLiteral("Edit_"));
+    Edit_->setNamedByText(true);
 
     Memo1 = new platform::Memo(client());
     Memo1->setBounds(48, 168, 529, 65);
     Memo1->setText(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Пояснение"));
 
     onCreate = [this] { FormCreate(); };
     onActivate = [this] { FormActivate(); };

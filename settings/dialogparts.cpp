@@ -27,6 +27,10 @@ const QPolygon kCheckMark({QPoint(1, 8), QPoint(3, 6), QPoint(6, 9), QPoint(12, 
 
 } // namespace
 
+QString checkMarkName() {
+    return QStringLiteral("Сохранить");
+}
+
 QImage checkMarkGlyph() {
     QImage drawn(32, 16, QImage::Format_ARGB32);
     drawn.fill(Qt::transparent);

@@ -1,6 +1,7 @@
 #pragma once
 
-// What the two settings dialogs share: the entry kind list and the check-mark glyph.
+// What the two settings dialogs share: the entry kind list and the check-mark button's glyph and
+// the name screen readers give it.
 
 #include <QImage>
 #include <QStringList>
@@ -13,5 +14,6 @@ QStringList entryKindItems();
 // The glyph of the check-mark buttons: 32 x 16 in 16 colours, the normal image on the left (a red
 // check mark with a black edge) and the disabled one on the right (grey).
 QImage checkMarkGlyph();
+QString checkMarkName();
 
 } // namespace settings

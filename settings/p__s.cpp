@@ -76,9 +76,11 @@ Tp__s::Tp__s(QWidget *owner)
     setTop(111);
     setCaption(QStringLiteral("Смени пароль!"));
     setColor(QColor(255, 0, 255));
+    setDialogRole(true);
 
     Edit1 = new platform::Edit(client());
     Edit1->setBounds(88, 0, 89, 21);
+    Edit1->setAccessibleName(QStringLiteral("Смени пароль!"));
 
     Button1 = new platform::Button(client());
     Button1->setBounds(176, 0, 89, 25);
@@ -87,6 +89,9 @@ Tp__s::Tp__s(QWidget *owner)
 
     BitBtn1 = new platform::BitBtn(client());
     BitBtn1->setBounds(272, 0, 75, 25);
+    // No title bar: the desktop's close request and Escape close the dialog as this button does.
+    setCloseButton(BitBtn1);
+    setCancelButton(BitBtn1);
 
     Label1 = new platform::Label(client());
     Label1->setBounds(8, 8, 75, 13);

@@ -69,11 +69,13 @@ TPasOFORM::TPasOFORM(QWidget *owner)
     setCaption(QStringLiteral("Пароль"));
     setColor(QColor(0, 0, 255));
     setFontSpec(-11);
+    setDialogRole(true);
 
     Password = new platform::Edit(client());
     Password->setBounds(8, 35, 97, 21);
     Password->setMasked(true);
     Password->setSelectOnFocus(true);
+    Password->setAccessibleName(caption()); // the dialog's caption is the field's only label
 
     OKBtn = new platform::Button(client());
     OKBtn->setBounds(6, 3, 91, 25);

@@ -9,6 +9,7 @@ TEtiketkaForm::TEtiketkaForm(QWidget *owner)
     setTop(114);
     setClientSize(919, 447);
     setCaption(QStringLiteral("EtiketkaForm"));
+    setKeptOffTaskbar(true);
     setFontSpec(-11, QColor(0, 128, 0));
 
     Label1 = new platform::Label(client());

@@ -79,6 +79,8 @@ void TmainactionForm::createMenuControls(const std::array<QRect, 7> &places) {
     const QRect &close = places[6];
     BitBtn1->setBounds(close.x(), close.y(), close.width(), close.height());
     platform::setTabOrder({Button1, Button2, Button3, BitBtn1, Button4, Button5, Button6});
+    // The menu has no close box; the desktop's close request ends the run as this button does.
+    setCloseButton(BitBtn1);
 }
 
 void TmainactionForm::applyOutline(std::span<const OutlinePoint> table) {

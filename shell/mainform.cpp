@@ -24,6 +24,10 @@ void holdSplash() {
 
 TmainForm::TmainForm(QWidget *owner)
     : Tekran_Form(owner, QRect(457, 264, 123, 36), QStringLiteral("mainForm")) {
+    // Shown only to host the menu: never mapped, so that no window manager pulls it back from
+    // beyond the screen's edge or lists it.
+    setNeverMapped(true);
+    setKeptOffTaskbar(true);
     onCreate = [this] { FormCreate(); };
     onActivate = [this] { FormActivate(); };
 }

@@ -35,6 +35,7 @@ void TForm1::setupControls() {
     Memo1 = new platform::Memo(client());
     Memo1->setBounds(648, 8, 185, 257);
     Memo1->setText(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Точки звезды"));
 
     Button1 = new platform::Button(client());
     Button1->setBounds(648, 272, 75, 25);
@@ -49,6 +50,7 @@ void TForm1::setupControls() {
     SpinEdit1->setRange(50, 500);
     SpinEdit1->setIncrement(10);
     SpinEdit1->setValue(50);
+    SpinEdit1->setFieldName(QStringLiteral("Размер звезды"));
 
     platform::setTabOrder({Memo1, Button1, BitBtn1, SpinEdit1});
 }

@@ -97,6 +97,9 @@ void Tvish_Form::setupButtons() {
     Button2 = make(136, 160, 75, QStringLiteral("Диаграмма"), &Tvish_Form::Button2Click);
     BitBtn1 = new platform::BitBtn(client());
     BitBtn1->setBounds(216, 160, 75, 25);
+    // No close box: the desktop's close request and Escape close the window as this button does.
+    setCloseButton(BitBtn1);
+    setCancelButton(BitBtn1);
 }
 
 void Tvish_Form::setupTexts() {
@@ -107,10 +110,12 @@ void Tvish_Form::setupTexts() {
     for (const char *line : kMemoLines)
         lines << QString::fromUtf8(line);
     Memo1->setText(lines.join(QLatin1Char('\n')));
+    Memo1->setAccessibleName(QStringLiteral("Пояснение"));
 
     Edit1 = new platform::Edit(client());
     Edit1->setBounds(56, 336, 489, 21);
     Edit1->setText(QStringLiteral("Edit1"));
+    Edit1->setNamedByText(true);
 }
 
 void Tvish_Form::Button1Click() {

@@ -2,6 +2,7 @@
 
 #include "platform/printer.h"
 #include "vish/core/diagrampass.h"
+#include "vish/core/vishmath.h"
 
 TVishnegrad_Form *Vishnegrad_Form = nullptr;
 
@@ -50,6 +51,7 @@ void TVishnegrad_Form::setupControls() {
 
     BitBtn1 = new platform::BitBtn(Panel1);
     BitBtn1->setBounds(0, 24, 75, 25);
+    setCancelButton(BitBtn1);
 
     Button2 = new platform::Button(Panel1);
     Button2->setBounds(0, 48, 75, 25);
@@ -69,6 +71,13 @@ void TVishnegrad_Form::AddPoint(double a, double b) {
 }
 
 void TVishnegrad_Form::DrawDiagram() {
+    // What a screen reader says of the picture, which it cannot read.
+    setAccessibleDescription(
+        QStringLiteral("Диаграмма Вышнеградского: A по горизонтали от 0 до %1, B по вертикали от 0 "
+                       "до %2, точек: %3")
+            .arg(vish::NX)
+            .arg(vish::NY)
+            .arg(PointCount));
     WindowSink sink{*this};
     vish::DiagramPass(sink, Points.data(), PointCount);
     AfterDraw();
