@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QWindow>
 
 #include <chrono>
@@ -45,6 +46,8 @@ int runZelmar(int &argc, char **argv, const StartupObserver &observer) {
     notify(observer, "settings loaded");
 
     platform::Application app(argc, argv, title);
+    // Every window, the splash first, carries the program's icon.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zelmar.png")));
     calc::setDecimalSeparator(platform::Application::decimalSeparator());
     notify(observer, "application");
 
