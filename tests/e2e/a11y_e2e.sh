@@ -74,7 +74,7 @@ expect_window() { # caption role
 }
 # No push button or field without a name.
 expect_all_named() { # what
-    ! awk -F'\t' '($2 == "push button" || $2 == "text" || $2 == "radio button" ||
+    ! awk -F'\t' '($2 == "push button" || $2 == "text" || $2 == "password text" || $2 == "radio button" ||
         $2 == "spin button") && $3 == "" { found = 1 } END { exit !found }' "$work/tree.txt" ||
         fail "$1 has controls without a name: $(cat "$work/tree.txt")"
 }
@@ -176,7 +176,7 @@ lock=$(wait_window '^Пароль$' 10) || fail "no password dialog"
 sleep 0.5
 tree 'Пароль'
 expect_window 'Пароль' dialog
-expect_object text "Пароль"
+expect_object "password text" "Пароль"
 for caption in "Пароль введен" "Смена пароля"; do expect_object "push button" "$caption"; done
 expect_all_named "the password dialog"
 # A wrong password behind "Смена пароля" opens nothing.

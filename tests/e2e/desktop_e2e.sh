@@ -29,13 +29,14 @@ start_desktop
 
 # A window of the program must carry an icon of its own, not the desktop's generic one.
 expect_icon() { # id what
-    xprop -id "$1" _NET_WM_ICON | head -c 200 | grep -Eq '= (16|22|24|32|48|64|128|256), ' ||
-        fail "$2 has no icon of its own"
+    # xprop draws an icon it can read, or lists its numbers: width and height first.
+    local icon
+    icon=$(xprop -id "$1" _NET_WM_ICON | head -3)
+    grep -Eq 'Icon \(([0-9]+) x \1\)|= [1-9][0-9]*, [1-9]' <<<"$icon" || fail "$2 has no icon of its own"
 }
 
-# A helper window of the program (looked up by its exact name) may exist, but has no taskbar or
-# pager entry and, if it is mapped at all, lies wholly beyond the screen.
-expect_helper_hidden() { # name what
+# A helper window of the program (looked up by its exact name) has no taskbar or pager entry.
+expect_off_taskbar() { # name what
     local id
     for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
         if has_taskbar_entry "$id"; then fail "$2 has a taskbar entry"; fi
@@ -43,10 +44,19 @@ expect_helper_hidden() { # name what
             xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_PAGER ||
                 fail "$2 is not kept off the pager"
         fi
+    done
+}
+
+# The main window may exist, but off the taskbar and, if it is mapped at all, wholly beyond the
+# screen.
+expect_main_window_hidden() {
+    local id
+    expect_off_taskbar mainForm "the main window"
+    for id in $(xdotool search --name '^mainForm$' 2>/dev/null); do
         if xwininfo -id "$id" | grep -q 'IsViewable'; then
             screen_rect "$id"
             [ "$X" -ge 1280 ] || [ $((X + WIDTH)) -le 0 ] || [ "$Y" -ge 1024 ] ||
-                fail "$2 is on screen at $X,$Y"
+                fail "the main window is on screen at $X,$Y"
         fi
     done
 }
@@ -66,7 +76,7 @@ splash=$(wait_window '^EtiketkaForm$' 20) || fail "no splash"
 sleep 0.5
 expect_at "$splash" 192 114 "the splash"
 expect_icon "$splash" "the splash"
-expect_helper_hidden EtiketkaForm "the splash"
+expect_off_taskbar EtiketkaForm "the splash"
 
 menu_title='^Какой критерий нужен$'
 menu=$(wait_window "$menu_title" 30) || fail "no menu"
@@ -76,8 +86,8 @@ xwininfo -id "$menu" -shape | grep -q 'Window shape extents: *500x60+0+0' ||
     fail "the menu lost its outline: $(xwininfo -id "$menu" -shape | grep -i extents)"
 expect_icon "$menu" "the menu"
 has_taskbar_entry "$menu" || fail "the menu has no taskbar entry"
-expect_helper_hidden mainForm "the main window"
-expect_helper_hidden EtiketkaForm "the splash"
+expect_main_window_hidden
+expect_off_taskbar EtiketkaForm "the splash"
 
 # Dragged by its caption, the menu follows the pointer.
 xdotool mousemove $((203 + 60)) $((124 + 10)) mousedown 1
@@ -101,7 +111,7 @@ xdotool key --clearmodifiers alt+F4
 wait_gone 'Критерий Гурвица 3 степени' 10 || fail "Alt+F4 did not close the Hurwitz-3 window"
 menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back after Alt+F4"
 kill -0 "$app" 2>/dev/null || fail "Alt+F4 on the calculator ended the program"
-expect_helper_hidden mainForm "the main window"
+expect_main_window_hidden
 
 # Alt+F4 on the menu ends the run as its close button does: the entry kind and the password are
 # written back over what the store holds meanwhile.
