@@ -72,7 +72,9 @@ void TrabsForm::Button2Click() {
 }
 
 void TrabsForm::setCoefficientTabOrder(std::initializer_list<QWidget *> fields) {
+    // Reading order; the window opens with the focus in its first field, ready for typing.
     std::vector<QWidget *> order(fields);
-    order.insert(order.end(), {Button1, BitBtn1, Button2, Edit_, Memo1});
+    order.insert(order.end(), {Button1, BitBtn1, Button2, Memo1, Edit_});
     platform::setTabOrder(order);
+    setActiveControl(order.front());
 }

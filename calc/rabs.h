@@ -47,6 +47,7 @@ protected:
     static calc::Number readCoefficient(platform::LabeledEdit *field) {
         return calc::readCoefficient(field);
     }
-    // Puts the tab order: the coefficient fields from left to right, then the shared controls.
+    // Puts the tab order: the coefficient fields from left to right, then the shared controls in
+    // reading order. The first field has the focus whenever the window opens.
     void setCoefficientTabOrder(std::initializer_list<QWidget *> fields);
 };

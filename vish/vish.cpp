@@ -41,8 +41,10 @@ Tvish_Form::Tvish_Form(QWidget *owner)
     setupFields();
     setupButtons();
     setupTexts();
-    platform::setTabOrder({LabeledEdit0, LabeledEdit3, LabeledEdit1, LabeledEdit2, Button1, Button2,
-                           BitBtn1, Button3, Button4, Button5, Edit1, Memo1});
+    // Reading order; the window opens with the focus in its first field, ready for typing.
+    platform::setTabOrder({LabeledEdit3, LabeledEdit2, LabeledEdit1, LabeledEdit0, Button3, Button4,
+                           Button5, Button1, Button2, BitBtn1, Memo1, Edit1});
+    setActiveControl(LabeledEdit3);
     onActivate = [this] { FormActivate(); };
 }
 

@@ -396,12 +396,12 @@ QWidget *nextTabStop(QWidget *w) {
     return w;
 }
 
-TEST_F(VishWindows, tab_order_runs_from_a0_through_the_buttons_to_the_memo) {
+TEST_F(VishWindows, tab_order_runs_in_reading_order_from_a3_to_the_result_field) {
     const std::vector<QWidget *> expected = {
-        calculator.LabeledEdit0, calculator.LabeledEdit3, calculator.LabeledEdit1,
-        calculator.LabeledEdit2, calculator.Button1,      calculator.Button2,
-        calculator.BitBtn1,      calculator.Button3,      calculator.Button4,
-        calculator.Button5,      calculator.Edit1,        calculator.Memo1};
+        calculator.LabeledEdit3, calculator.LabeledEdit2, calculator.LabeledEdit1,
+        calculator.LabeledEdit0, calculator.Button3,      calculator.Button4,
+        calculator.Button5,      calculator.Button1,      calculator.Button2,
+        calculator.BitBtn1,      calculator.Memo1,        calculator.Edit1};
     for (std::size_t i = 0; i + 1 < expected.size(); ++i)
         EXPECT_EQ(nextTabStop(expected[i]), expected[i + 1]) << i;
 }
