@@ -96,6 +96,9 @@ public:
     // Closes the window: a modal showing ends with mrCancel unless a result is set; closing the
     // main window ends the program.
     void closeForm();
+    // What the desktop's close request (Alt+F4, a taskbar's close) does: a window with a close box
+    // closes, one without presses its close button (setCloseButton), if it has one.
+    void requestClose();
 
     // The retained picture of the client area: it survives covering and repainting while the
     // window stays shown, lies under the controls, and is cleared when the window is hidden.
@@ -120,8 +123,8 @@ public:
     // The buttons that Enter and Esc press.
     void setDefaultButton(QAbstractButton *button) { m_defaultButton = button; }
     void setCancelButton(QAbstractButton *button) { m_cancelButton = button; }
-    // The button that the desktop's close request (Alt+F4, a taskbar's close) presses in a window
-    // without a close box, so that it closes with exactly the effect of its own button.
+    // The button that the desktop's close request presses in a window without a close box, so
+    // that the window closes with exactly the effect of its own button.
     void setCloseButton(QAbstractButton *button) { m_closeButton = button; }
 
 signals:

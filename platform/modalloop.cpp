@@ -23,13 +23,11 @@ void Form::closeEvent(QCloseEvent *event) {
     // window cannot be closed from inside its own close event.
     if (!m_closingByProgram && event->spontaneous() && !(m_borderIcons & SystemMenu)) {
         event->ignore();
-        if (m_closeButton) {
-            QPointer<QAbstractButton> button(m_closeButton);
-            QTimer::singleShot(0, this, [button] {
-                if (button && button->isEnabled())
-                    button->click();
-            });
-        }
+        QPointer<Form> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->requestClose();
+        });
         return;
     }
     event->accept();
@@ -37,6 +35,13 @@ void Form::closeEvent(QCloseEvent *event) {
         m_modalResult = mrCancel;
     endModal();
     emit closed();
+}
+
+void Form::requestClose() {
+    if (m_borderIcons & SystemMenu)
+        closeForm();
+    else if (m_closeButton && m_closeButton->isEnabled())
+        m_closeButton->click();
 }
 
 void Form::closeForm() {

@@ -269,4 +269,50 @@ TEST_F(CalculatorWindow, a_field_that_cannot_be_read_keeps_its_text_and_later_fi
     }
 }
 
+// The next control the Tab key stops at, hidden ones included; labels take no focus.
+QWidget *nextTabStop(QWidget *w) {
+    do
+        w = w->nextInFocusChain();
+    while (!(w->focusPolicy() & Qt::TabFocus));
+    return w;
+}
+
+TEST_F(CalculatorWindow, opens_in_its_highest_coefficient_and_tabs_in_reading_order) {
+    for (Kind kind : {Kind::Gurv3, Kind::Gurv4, Kind::Gurv5, Kind::Korni2}) {
+        const Window w = create(kind);
+        TrabsForm *f = w.form.get();
+        // The highest power at the left, A0 at the right, then the rows below.
+        std::vector<QWidget *> expected(w.fields.rbegin(), w.fields.rend());
+        expected.insert(expected.end(), {f->Button1, f->BitBtn1, f->Button2, f->Memo1, f->Edit_});
+        for (std::size_t i = 0; i + 1 < expected.size(); ++i)
+            EXPECT_EQ(nextTabStop(expected[i]), expected[i + 1]) << nameOf(kind) << " " << i;
+        QWidget *focused = nullptr;
+        testsupport::whenShown<TrabsForm>([&](TrabsForm *shown) {
+            settle();
+            focused = QApplication::focusWidget();
+            shown->closeForm();
+        });
+        f->showModal();
+        EXPECT_EQ(focused, w.fields.back()) << nameOf(kind);
+    }
+}
+
+TEST_F(CalculatorWindow, escape_and_the_desktops_close_request_close_it_as_its_button_does) {
+    for (const bool escape : {true, false}) {
+        const Window w = create(Kind::Gurv3);
+        fill(w, {"1", "3", "3", "1"});
+        testsupport::whenShown<TrabsForm>([&](TrabsForm *shown) {
+            settle();
+            if (escape)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                shown->requestClose();
+        });
+        EXPECT_EQ(w.form->showModal(), platform::mrCancel) << escape;
+        EXPECT_FALSE(w.form->isVisible()) << escape;
+        // Closing keeps what was typed, as the close button does.
+        EXPECT_EQ(fieldTexts(w), (std::vector<std::string>{"1", "3", "3", "1"})) << escape;
+    }
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "tests/settings/settingswindows.h"
 
+#include <QAccessible>
+
 using namespace settingswindows;
 
 namespace {
@@ -115,6 +117,77 @@ TEST_F(SettingsWindows, the_screen_dialog_is_reset_from_the_held_kind_at_every_s
         EXPECT_EQ(settings::GetEntryKind(), s.stored);
     }
     EXPECT_TRUE(testsupport::errors().empty());
+}
+
+TEST_F(SettingsWindows, the_screen_dialog_is_used_from_the_keyboard_and_every_way_out_stores) {
+    // Opened on the held kind 2, with the focus on it; two steps down choose "Звезда 2".
+    struct Way {
+        const char *name;
+        std::function<void(TNekranForm *)> leave;
+    };
+    const Way ways[] = {
+        {"Enter",
+         [](TNekranForm *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+        {"Escape",
+         [](TNekranForm *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"the desktop's close request", [](TNekranForm *f) { f->requestClose(); }},
+    };
+    TNekranForm dialog;
+    for (const Way &way : ways) {
+        settings::SetEntryKind(2);
+        QWidget *focused = nullptr;
+        whenShown<TNekranForm>([&](TNekranForm *f) {
+            settle();
+            focused = QApplication::focusWidget();
+            QTest::keyClick(focused, Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            way.leave(f);
+            settle();
+        });
+        dialog.showModal();
+        EXPECT_EQ(focused, dialog.RadioGroup2->item(2)) << way.name;
+        EXPECT_FALSE(dialog.isVisible()) << way.name;
+        EXPECT_EQ(storedInteger("nolekran"), 4) << way.name;
+    }
+    EXPECT_TRUE(testsupport::errors().empty());
+}
+
+TEST_F(SettingsWindows, the_print_dialog_stores_on_enter_with_the_choice_made_by_the_arrows) {
+    settings::SetPassword("лес");
+    settings::SetPrintFlag(false);
+    settings::SetEntryKind(0);
+    attempt(settings::GetPassword(), [&](TPasOFORM *f) {
+        typeInto(f->Password, QStringLiteral("лес"));
+        whenShown<TNactForm>([&](TNactForm *dialog) {
+            settle();
+            EXPECT_EQ(QApplication::focusWidget(), dialog->RadioGroup1->item(0));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), dialog->RadioGroup2->item(0));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        f->OKBtn->click();
+    });
+    EXPECT_EQ(storedInteger("PECH"), 1);
+    EXPECT_EQ(storedInteger("nolekran"), 5); // up from the first item goes round to the last
+}
+
+TEST_F(SettingsWindows, the_dialogs_are_announced_as_dialogs_with_a_named_check_mark) {
+    TNekranForm screen;
+    TNactForm print;
+    Tp__s change;
+    for (platform::Form *f :
+         std::initializer_list<platform::Form *>{&screen, &print, PasOFORM, &change}) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::Dialog) << f->caption().toStdString();
+        EXPECT_EQ(iface->text(QAccessible::Name), f->caption());
+    }
+    for (QWidget *button :
+         {static_cast<QWidget *>(screen.SpeedButton1), static_cast<QWidget *>(print.SpeedButton1)})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                  settings::checkMarkName());
 }
 
 TEST_F(SettingsWindows, a_failed_write_is_reported_and_the_print_dialog_stays_open_to_try_again) {

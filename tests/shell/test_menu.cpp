@@ -263,6 +263,43 @@ TEST_F(Menu, the_close_button_closes_the_menu) {
     }
 }
 
+TEST_F(Menu, the_desktops_close_request_closes_every_layout_as_its_close_button_does) {
+    for (TmainactionForm *menu : layouts()) {
+        testsupport::whenModal([menu](platform::Form *f) { return f == menu; },
+                               [](platform::Form *f) { f->requestClose(); });
+        EXPECT_EQ(menu->showModal(), platform::mrCancel) << menu->metaObject()->className();
+        EXPECT_FALSE(menu->isVisible()) << menu->metaObject()->className();
+    }
+}
+
+TEST_F(Menu, the_context_key_does_what_a_click_on_the_background_does) {
+    // Layout 2 opens the screen settings; the others go through the password lock.
+    struct Row {
+        TmainactionForm *menu;
+        bool screenSettings;
+    };
+    for (const Row row : {Row{main2Form, true}, Row{main1Form, false}, Row{main6Form, false}}) {
+        bool opened = false;
+        testsupport::whenModal([&](platform::Form *f) { return f == row.menu; },
+                               [&](platform::Form *) {
+                                   testsupport::whenModal(
+                                       [&](platform::Form *f) {
+                                           return row.screenSettings ? f == NekranForm
+                                                                     : f == PasOFORM;
+                                       },
+                                       [&](platform::Form *f) {
+                                           opened = !row.menu->isVisible();
+                                           f->closeForm();
+                                       });
+                                   testsupport::settle();
+                                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+                                   row.menu->closeForm();
+                               });
+        row.menu->showModal();
+        EXPECT_TRUE(opened) << row.menu->metaObject()->className();
+    }
+}
+
 TEST_F(Menu, a_background_click_in_layout_2_opens_the_screen_settings) {
     bool settingsShown = false;
     testsupport::whenModal([](platform::Form *f) { return f == main2Form; },

@@ -406,4 +406,35 @@ TEST_F(VishWindows, tab_order_runs_in_reading_order_from_a3_to_the_result_field)
         EXPECT_EQ(nextTabStop(expected[i]), expected[i + 1]) << i;
 }
 
+TEST_F(VishWindows, the_diagram_describes_its_axes_and_its_points_to_screen_readers) {
+    for (int points : {1, 3}) {
+        diagram.ResetPoints();
+        for (int i = 0; i < points; ++i)
+            diagram.AddPoint(3, 3);
+        showDiagram();
+        EXPECT_EQ(diagram.accessibleDescription(),
+                  QStringLiteral("Диаграмма Вышнеградского: A по горизонтали от 0 до 7, B по "
+                                 "вертикали от 0 до 7, точек: %1")
+                      .arg(points));
+        diagram.hide();
+    }
+}
+
+TEST_F(VishWindows, the_calculator_opens_in_a3_and_escape_and_the_close_request_close_it) {
+    for (const bool escape : {true, false}) {
+        bool focusInA3 = false;
+        testsupport::whenShown<Tvish_Form>([&](Tvish_Form *form) {
+            settle();
+            focusInA3 = form->LabeledEdit3->hasFocus();
+            if (escape)
+                QTest::keyClick(form->LabeledEdit3, Qt::Key_Escape);
+            else
+                form->requestClose();
+        });
+        calculator.showModal();
+        EXPECT_TRUE(focusInA3) << escape;
+        EXPECT_FALSE(calculator.isVisible()) << escape;
+    }
+}
+
 } // namespace
