@@ -93,8 +93,10 @@ expect_off_taskbar EtiketkaForm "the splash"
 xdotool mousemove $((203 + 60)) $((124 + 10)) mousedown 1
 for step in 1 2 3 4 5 6; do
     xdotool mousemove $((203 + 60 + step * 20)) $((124 + 10 + step * 15))
-    sleep 0.05
+    sleep 0.1
 done
+# The window manager follows the pointer in its own time: the release waits for the last move.
+sleep 0.3
 xdotool mouseup 1
 sleep 0.5
 expect_at "$menu" $((203 + 120)) $((124 + 90)) "the menu after its caption was dragged"
