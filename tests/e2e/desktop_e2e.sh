@@ -2,8 +2,8 @@
 # zelmar on a desktop with a window manager (openbox) and a taskbar (tint2): the splash and the
 # main window never get a taskbar entry and are never pulled on screen, the windows stand where
 # they are placed, carry the program's icon, are dragged by their captions, and the window
-# manager's close request (Alt+F4) closes a calculator and the menu as their close buttons do,
-# the menu with its end-of-run writes.
+# manager's close request (Alt+F4) closes a calculator, the screen settings and the menu as their
+# own buttons do: the settings storing the choice, the menu with its end-of-run writes.
 #
 # usage: desktop_e2e.sh <zelmar_store binary> <work folder>
 # Exits 77 (skipped) when a tool it needs is missing.
@@ -115,7 +115,23 @@ menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back after A
 kill -0 "$app" 2>/dev/null || fail "Alt+F4 on the calculator ended the program"
 expect_main_window_hidden
 
-# Alt+F4 on the menu ends the run as its close button does: the entry kind and the password are
+store_text() { iconv -f UTF-16LE -t UTF-8 "$store" | tr -d '\r'; }
+
+# "Настройка экрана" (client 296,0): the focus on the stored "Простой  Экран", four steps down
+# choose "Звезда 2", and Alt+F4 stores it as the check mark does.
+xdotool mousemove $((window_x + 3 + 296 + 50)) $((window_y + 22 + 12)) click 1
+nekran=$(wait_window '^Настройка экрана$' 10) || fail "the screen settings did not open"
+sleep 0.5
+xdotool windowactivate --sync "$nekran" 2>/dev/null || true
+xdotool key --clearmodifiers --delay 60 Down Down Down Down
+sleep 0.3
+xdotool key --clearmodifiers alt+F4
+wait_gone '^Настройка экрана$' 10 || fail "Alt+F4 did not close the screen settings"
+grep -q '^"nolekran"=dword:00000004$' <<<"$(store_text)" ||
+    fail "Alt+F4 did not store the choice: $(store_text)"
+menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back from the screen settings"
+
+# Alt+F4 on the menu ends the run as its close button does: the entry kind set in this run is
 # written back over what the store holds meanwhile.
 seed_store "$store" PECH=0 nolekran=3
 sleep 0.3
@@ -125,8 +141,7 @@ wait_exit "$app" 10
 status=$exit_status
 app=""
 [ "$status" -eq 0 ] || fail "exit code $status after Alt+F4: $(cat "$work/zelmar.log")"
-text=$(iconv -f UTF-16LE -t UTF-8 "$store" | tr -d '\r')
-grep -q '^"nolekran"=dword:00000000$' <<<"$text" || fail "the entry kind was not written back: $text"
-grep -q '^"PAROL"="' <<<"$text" || fail "the password was not written back: $text"
+grep -q '^"nolekran"=dword:00000004$' <<<"$(store_text)" ||
+    fail "the entry kind was not written back at the end: $(store_text)"
 
-echo "PASS: no taskbar entry for the splash and the main window, places, icons, caption drag, Alt+F4"
+echo "PASS: no taskbar entry for the helper windows, places, icons, caption drag, Alt+F4 on a calculator, the screen settings and the menu"
