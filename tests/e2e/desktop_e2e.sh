@@ -108,7 +108,7 @@ calc=$(wait_window 'Критерий Гурвица 3 степени' 10) || fai
 sleep 0.5
 expect_at "$calc" 194 110 "the Hurwitz-3 window"
 expect_icon "$calc" "the Hurwitz-3 window"
-xdotool windowactivate --sync "$calc" 2>/dev/null || true
+focus_window "$calc" || fail "the Hurwitz-3 window does not get the keyboard"
 xdotool key --clearmodifiers alt+F4
 wait_gone 'Критерий Гурвица 3 степени' 10 || fail "Alt+F4 did not close the Hurwitz-3 window"
 menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back after Alt+F4"
@@ -122,7 +122,7 @@ store_text() { iconv -f UTF-16LE -t UTF-8 "$store" | tr -d '\r'; }
 xdotool mousemove $((window_x + 3 + 296 + 50)) $((window_y + 22 + 12)) click 1
 nekran=$(wait_window '^Настройка экрана$' 10) || fail "the screen settings did not open"
 sleep 0.5
-xdotool windowactivate --sync "$nekran" 2>/dev/null || true
+focus_window "$nekran" || fail "the screen settings do not get the keyboard"
 xdotool key --clearmodifiers --delay 60 Down Down Down Down
 sleep 0.3
 xdotool key --clearmodifiers alt+F4
@@ -135,7 +135,7 @@ menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back from th
 # written back over what the store holds meanwhile.
 seed_store "$store" PECH=0 nolekran=3
 sleep 0.3
-xdotool windowactivate --sync "$menu" 2>/dev/null || true
+focus_window "$menu" || fail "the menu does not get the keyboard"
 xdotool key --clearmodifiers alt+F4
 wait_exit "$app" 10
 status=$exit_status

@@ -4,9 +4,10 @@
 # result read and the window closed with Escape; the diagram; a layout chosen in "Настройка
 # экрана" with the arrow keys and stored with Enter; the password lock opened from the menu with
 # its password and the print setting stored with Enter; the menu closed; starcalc driven likewise.
-# The mouse is never used.
+# The mouse is never used. No password is stored, so the one-digit fallback opens the lock: typed
+# as a plain key, where the virtual keyboard's remapping for other letters could race the program.
 #
-# usage: keyboard_e2e.sh <zelmar_store binary> <starcalc binary> <password> <work folder>
+# usage: keyboard_e2e.sh <zelmar_store binary> <starcalc binary> <fallback password> <work folder>
 # Exits 77 (skipped) when a tool it needs is missing.
 set -euo pipefail
 
@@ -60,7 +61,7 @@ expect_focused_text() { # expected what
 store_text() { iconv -f UTF-16LE -t UTF-8 "$store" | tr -d '\r'; }
 
 store="$work/registry.reg"
-seed_store "$store" PECH=0 nolekran=2
+seed_store "$store" PECH=0 nolekran=2 PAROL='""'
 "$zelmar" "$store" >"$work/zelmar.log" 2>&1 &
 app=$!
 menu_title='^Какой критерий нужен$'
@@ -132,13 +133,12 @@ grep -q '^"nolekran"=dword:00000004$' <<<"$(store_text)" ||
 wait_window "$menu_title" 10 >/dev/null || fail "the menu did not come back"
 sleep 0.3
 
-# The lock: the context-menu key does what a click on the menu's background does. The password,
-# Enter, and the print settings with the focus on "Выключен": Down chooses "Включен", Enter stores.
+# The lock: the context-menu key does what a click on the menu's background does. The fallback
+# password, Enter, and the print settings with the focus on "Выключен": Down chooses "Включен", Enter stores.
 keys Menu
 wait_window '^Пароль$' 10 >/dev/null || fail "the menu key did not open the password dialog"
 sleep 0.5
-typed "$password"
-keys Return
+keys "$password" Return
 wait_window '^Настройка печати$' 10 >/dev/null || fail "the password did not open the print settings"
 sleep 0.5
 keys Down Return

@@ -50,7 +50,7 @@ expect_at() { # id x y what
 }
 
 close_request() { # id
-    xdotool windowactivate --sync "$1" 2>/dev/null || true
+    focus_window "$1" || fail "window $1 does not get the keyboard"
     xdotool key --clearmodifiers alt+F4
 }
 
@@ -70,7 +70,7 @@ xwininfo -id "$menu" -shape | grep -q 'Window shape extents: *976x935+0+0' ||
 
 # "Вышнеградский" lies below the edge: the keyboard reaches it (tab order: "Гурвиц_3",
 # "Гурвиц_4", "Вышнеградский").
-xdotool windowactivate --sync "$menu" 2>/dev/null || true
+focus_window "$menu" || fail "the menu does not get the keyboard"
 xdotool key --clearmodifiers Tab Tab space
 vish=$(wait_window '^Критерий Вышнеградского$' 10) || fail "the keyboard did not reach \"Вышнеградский\""
 sleep 0.5

@@ -10,17 +10,29 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 "${screen_size:-1280x1024}x24" -dpi 96 -nolisten tcp "$@" 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb=$!
+    # The number is complete once its line has ended.
     for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
+        [ "$(wc -l <"$work/display")" -ge 1 ] && break
         sleep 0.1
     done
-    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    [ "$(wc -l <"$work/display")" -ge 1 ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(tr -d '\n' <"$work/display")"
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
 }
 
 now_ms() { date +%s%3N; }
+
+# Gives a window the keyboard through the window manager and waits until it has it.
+focus_window() { # id
+    local deadline=$(($(now_ms) + 5000))
+    xdotool windowactivate "$1" 2>/dev/null || true
+    until [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.1
+        xdotool windowactivate "$1" 2>/dev/null || true
+    done
+}
 
 # Waits until a visible window's name matches, up to the given seconds; prints its id.
 wait_window() { # regex seconds
@@ -69,8 +81,8 @@ alt_key() { # id key
     xdotool windowfocus --sync "$1" key --clearmodifiers "alt+$2"
 }
 
-# A registry file with the settings given as name=dword pairs, in the export format the store
-# reads (UTF-8 is accepted beside UTF-16LE).
+# A registry file with the settings given as name=dword pairs (or name='"text"'), in the export
+# format the store reads (UTF-8 is accepted beside UTF-16LE).
 seed_store() { # file name=value...
     local file=$1 pair
     shift
@@ -78,7 +90,10 @@ seed_store() { # file name=value...
         printf 'Windows Registry Editor Version 5.00\r\n\r\n'
         printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\ZELMAR_S\\INF]\r\n'
         for pair in "$@"; do
-            printf '"%s"=dword:%08x\r\n' "${pair%%=*}" "${pair#*=}"
+            case ${pair#*=} in
+            \"*) printf '"%s"=%s\r\n' "${pair%%=*}" "${pair#*=}" ;; # a text, given quoted
+            *) printf '"%s"=dword:%08x\r\n' "${pair%%=*}" "${pair#*=}" ;;
+            esac
         done
     } >"$file"
 }
@@ -110,9 +125,13 @@ skip_without() { # tool...
 start_desktop() {
     export XDG_CONFIG_HOME="$work/config"
     mkdir -p "$XDG_CONFIG_HOME"
+    local deadline=$(($(now_ms) + 10000))
+    until xprop -root >/dev/null 2>&1; do
+        [ "$(now_ms)" -lt "$deadline" ] || fail "the display $DISPLAY cannot be reached: $(cat "$work/xvfb.log")"
+        sleep 0.1
+    done
     openbox --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
     helpers+=($!)
-    local deadline=$(($(now_ms) + 10000))
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
         [ "$(now_ms)" -lt "$deadline" ] || fail "openbox did not start: $(cat "$work/openbox.log")"
         sleep 0.1
