@@ -125,18 +125,27 @@ void Form::setBorderIcons(int icons) {
     update();
 }
 
+void Form::setVisible(bool visible) {
+    // Placed before the window reaches the window system, which takes the position it is mapped
+    // at more reliably than a later move.
+    if (visible && !isVisible()) {
+        if (m_centreOnFirstShow && !m_everShown) {
+            if (QScreen *screen =
+                    this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+                const QRect area = screen->geometry();
+                move(area.left() + (area.width() - width()) / 2,
+                     area.top() + (area.height() - height()) / 2);
+            }
+        }
+        keepOnScreen();
+    }
+    QWidget::setVisible(visible);
+}
+
 void Form::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    if (m_centreOnFirstShow && !m_everShown) {
-        if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(area.left() + (area.width() - width()) / 2,
-                 area.top() + (area.height() - height()) / 2);
-        }
-    }
-    keepOnScreen();
     m_everShown = true;
     if (m_keptOffTaskbar)
         applyTaskbarHints();

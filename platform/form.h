@@ -86,6 +86,9 @@ public:
     // The control that has the focus each time the window is shown.
     void setActiveControl(QWidget *control) { m_activeControl = control; }
 
+    // Places the window (centring, the work area) before it is shown.
+    void setVisible(bool visible) override;
+
     // Modal showing: returns when the window closes, with its modal result.
     int showModal();
     bool isShownModal() const { return m_modalLoop != nullptr; }
