@@ -1,5 +1,5 @@
-// Modal showing, modal results, closing, and the keys that press a window's default and cancel
-// buttons.
+// Modal showing, modal results, closing and the desktop's close request, and the keys that press a
+// window's default and cancel buttons or stand in for a click on its background.
 
 #include "platform/form.h"
 
@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -23,11 +22,7 @@ void Form::closeEvent(QCloseEvent *event) {
     // window cannot be closed from inside its own close event.
     if (!m_closingByProgram && event->spontaneous() && !(m_borderIcons & SystemMenu)) {
         event->ignore();
-        QPointer<Form> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->requestClose();
-        });
+        QTimer::singleShot(0, this, [this] { requestClose(); });
         return;
     }
     event->accept();
