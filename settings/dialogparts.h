@@ -14,6 +14,7 @@ QStringList entryKindItems();
 // The glyph of the check-mark buttons: 32 x 16 in 16 colours, the normal image on the left (a red
 // check mark with a black edge) and the disabled one on the right (grey).
 QImage checkMarkGlyph();
+// What screen readers call the check-mark buttons, which show no caption.
 QString checkMarkName();
 
 } // namespace settings
