@@ -34,7 +34,7 @@ read -r area_x area_y area_w area_h _ < <(xprop -root _NET_WORKAREA | sed 's/^.*
 
 # The caption of a window lies in the work area, as far as the window's outline shows it.
 expect_caption_on_screen() { # id what
-    local shown=$WIDTH extents
+    local shown extents
     screen_rect "$1"
     shown=$WIDTH
     extents=$(xwininfo -id "$1" -shape | sed -n 's/^ *Window shape extents: *\([0-9]*\)x.*/\1/p')
