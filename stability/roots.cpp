@@ -430,8 +430,13 @@ std::vector<NumericRoot> squareFreeRoots(const ZPoly &p) {
         });
         z.erase(best);
     };
-    const mpq_class bound = rootUpperBound(p);
-    for (const Interval &i : isolateRoots(Sturm(p), -bound, bound)) {
+    // p(0) != 0: each sign apart, so that the search may step by binary orders.
+    const mpq_class bound = rootUpperBound(p), small = rootLowerBound(p);
+    const Sturm sturm(p);
+    std::vector<Interval> realRoots = isolateRoots(sturm, -bound, -small);
+    for (Interval &i : isolateRoots(sturm, small, bound))
+        realRoots.push_back(std::move(i));
+    for (const Interval &i : realRoots) {
         const double x = solveInside(p, dp, i, nearestRealGuess(z, i));
         roots.push_back({x, 0, 0});
         takeNearest(LComplex(x, 0));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace stability::exact {
 
@@ -430,6 +431,37 @@ mpq_class splitPoint(const ZPoly &p, const mpq_class &lo, const mpq_class &hi) {
     }
 }
 
+long floorLog2(const mpq_class &q) {
+    return static_cast<long>(mpz_sizeinbase(q.get_num_mpz_t(), 2)) -
+           static_cast<long>(mpz_sizeinbase(q.get_den_mpz_t(), 2));
+}
+
+mpq_class powerOfTwo(long e) {
+    mpq_class r = 1;
+    if (e >= 0)
+        mpq_mul_2exp(r.get_mpq_t(), r.get_mpq_t(), static_cast<mp_bitcnt_t>(e));
+    else
+        mpq_div_2exp(r.get_mpq_t(), r.get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
+    return r;
+}
+
+// Roots of huge-coefficient polynomials spread over thousands of binary orders, where halving the
+// interval would take thousands of steps per root: an interval of one sign spanning many orders is
+// split at the power of two halfway in the exponent instead, which is also cheap to evaluate at.
+std::optional<mpq_class> geometricSplit(const ZPoly &p, const mpq_class &lo, const mpq_class &hi) {
+    const int s = sgn(lo);
+    if (s == 0 || s != sgn(hi))
+        return std::nullopt;
+    const mpq_class a = s > 0 ? lo : mpq_class(-hi), b = s > 0 ? hi : mpq_class(-lo);
+    const long ea = floorLog2(a) + 1, eb = floorLog2(b) - 1;
+    if (eb - ea < 4)
+        return std::nullopt;
+    const mpq_class m = s * powerOfTwo(ea + (eb - ea) / 2);
+    if (!(m > lo && m < hi) || signAt(p, m) == 0)
+        return std::nullopt;
+    return m;
+}
+
 void isolate(const Sturm &sturm, const mpq_class &lo, const mpq_class &hi, int vlo, int vhi,
              std::vector<Interval> &out) {
     const int count = vlo - vhi;
@@ -439,7 +471,8 @@ void isolate(const Sturm &sturm, const mpq_class &lo, const mpq_class &hi, int v
         out.push_back({lo, hi});
         return;
     }
-    const mpq_class m = splitPoint(sturm.poly(), lo, hi);
+    const std::optional<mpq_class> g = geometricSplit(sturm.poly(), lo, hi);
+    const mpq_class m = g ? *g : splitPoint(sturm.poly(), lo, hi);
     const int vm = sturm.variationsAt(m);
     isolate(sturm, lo, m, vlo, vm, out);
     isolate(sturm, m, hi, vm, vhi, out);
