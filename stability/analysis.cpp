@@ -318,6 +318,28 @@ std::string auxiliaryText(const std::vector<RatFunc> &row, int top) {
     return out;
 }
 
+long bitCount(const ZPoly &p) {
+    long bits = 0;
+    for (const mpz_class &c : p)
+        bits += static_cast<long>(mpz_sizeinbase(c.get_mpz_t(), 2));
+    return bits;
+}
+
+// The ε entries grow in degree and size from row to row; their multiplications and gcds cost
+// about their size times their degree.
+void chargeEpsilonWork(const RatFunc &f, long &work) {
+    const int d = std::max(degree(f.num), degree(f.den));
+    if (d <= 0)
+        return;
+    work += (bitCount(f.num) + bitCount(f.den)) * (d + 1);
+    if (work > kMaxEpsilonWork)
+        throw TooLargeError("Таблица Рауса с ε слишком громоздка для точного расчёта: выражения "
+                            "от ε превысили " +
+                            std::to_string(kMaxEpsilonWork) +
+                            " двоичных разрядов (с учётом степени ε). Уменьшите разброс "
+                            "коэффициентов.");
+}
+
 void routh(const Polynomial &p, RouthTable &t) {
     const int n = p.degree();
     std::vector<std::vector<RatFunc>> rows(n + 1);
@@ -327,11 +349,14 @@ void routh(const Polynomial &p, RouthTable &t) {
         rows[i % 2][i / 2] = RatFunc::constant(p.coefficients[i]);
     auto at = [&](int k, std::size_t j) { return j < rows[k].size() ? rows[k][j] : RatFunc{}; };
     int firstZeroRow = -1;
+    long epsilonWork = 0;
     for (int k = 1; k <= n; ++k) {
         if (k >= 2) {
-            for (std::size_t j = 0; j < rows[k].size(); ++j)
+            for (std::size_t j = 0; j < rows[k].size(); ++j) {
                 rows[k][j] = crossRule(rows[k - 1][0], at(k - 2, j + 1), rows[k - 2][0],
                                        at(k - 1, j + 1), rows[k - 1][0]);
+                chargeEpsilonWork(rows[k][j], epsilonWork);
+            }
         }
         const bool allZero = std::all_of(rows[k].begin(), rows[k].end(),
                                          [](const RatFunc &f) { return f.isZero(); });
@@ -578,11 +603,18 @@ std::string reasonText(const Analysis &a) {
 
 Analysis Analyze(const Polynomial &input) {
     const Polynomial p = Polynomial::fromCoefficients(input.coefficients);
+    const ZPoly d = ascending(p);
+    if (const long bits = bitCount(d); bits > kMaxExactBits)
+        throw TooLargeError("Коэффициенты слишком велики для точного расчёта: приведённые к "
+                            "взаимно простым целым, они занимают " +
+                            std::to_string(bits) + " двоичных разрядов, допустимо не более " +
+                            std::to_string(kMaxExactBits) +
+                            ". Уменьшите разброс порядков коэффициентов или длину дробей.");
     Analysis a;
     a.degree = p.degree();
-    hurwitz(p, a);
+    // The table first: where its ε entries outgrow the bound, the error comes without the wait.
     routh(p, a.routh);
-    const ZPoly d = ascending(p);
+    hurwitz(p, a);
     const Counts c = exactCounts(d);
     a.right = c.right;
     a.imaginary = c.imaginary;

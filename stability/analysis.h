@@ -111,7 +111,26 @@ struct Analysis {
     std::vector<Root> roots;
 };
 
-// Throws ParseError when p is not a valid polynomial (a0 = 0, degree out of range).
+// The exact arithmetic grows with the sizes of the integers, so inputs beyond these bounds are
+// refused rather than left to run for minutes. The bounds keep the costliest accepted analysis
+// well under a second.
+// Total binary digits of the coefficients once they are brought to coprime integers (denominators
+// cleared, common factor removed): 41 coefficients of about 60 decimal digits each, or powers of
+// ten spread over about ±85 orders.
+inline constexpr long kMaxExactBits = 8192;
+// Size of the Routh entries that depend on ε: binary digits of each entry's coefficients times
+// its degree in ε plus one, summed over the table.
+inline constexpr long kMaxEpsilonWork = 1L << 26;
+
+// An input the exact analysis refuses as too costly; the message is Russian and names the bound.
+class TooLargeError : public platform::Error {
+public:
+    using platform::Error::Error;
+};
+
+// Throws ParseError when p is not a valid polynomial (a0 = 0, degree out of range), TooLargeError
+// beyond the bounds above: «Коэффициенты слишком велики для точного расчёта: …», «Таблица Рауса с
+// ε слишком громоздка для точного расчёта: …».
 Analysis Analyze(const Polynomial &p);
 
 // D(jw) in long double Horner, for plotting; may be infinite for large w.

@@ -400,3 +400,106 @@ TEST(Roots, degreeFortyWithTenDigitCoefficientsIsEnclosedAndAgreesWithTheCounts)
 }
 
 } // namespace
+
+namespace {
+
+using namespace stability;
+
+// Powers of ten with random exponents in ±range, a random sign each.
+std::vector<std::string> spreadPowers(unsigned seed, int degree, int range,
+                                      std::vector<std::string> first = {}) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> exponent(-range, range);
+    std::vector<std::string> texts = std::move(first);
+    while (static_cast<int>(texts.size()) <= degree)
+        texts.push_back((rng() % 2 ? "-1e" : "1e") + std::to_string(exponent(rng)));
+    return texts;
+}
+
+std::string digits(int count, char digit) {
+    return std::string(1, '1') + std::string(count - 1, digit);
+}
+
+struct HostileCase {
+    const char *name;
+    std::vector<std::string> coefficients;
+    bool mayRefuse; // false: well within the bounds, the analysis must come
+};
+
+// Inputs a student may type that once ran for minutes: each ends in a whole, consistent analysis
+// or in the Russian refusal naming the bound, never in a wait.
+TEST(Bounds, hostileInputsEndInAnAnalysisOrAClearRefusal) {
+    std::vector<std::string> threes{"1e100"};
+    threes.resize(41, "3");
+    std::vector<std::string> longFractions{"1", "1/" + digits(1000, '7'), "3",
+                                           "-1/" + digits(1000, '3'), "5"};
+    std::vector<std::string> hugeDenominators{"1", "1/" + digits(3000, '1'),
+                                              "2/" + digits(3000, '9')};
+    const HostileCase cases[] = {
+        {"degree 36, exponents in ±300", spreadPowers(36, 36, 300, {"1e-69", "1e-151", "1e61"}),
+         true},
+        {"1e100 and forty 3s: ε in every third row", threes, true},
+        {"degree 40, exponents in ±300", spreadPowers(2027, 40, 300), true},
+        {"1000-digit denominators", longFractions, true},
+        {"3000-digit denominators", hugeDenominators, true},
+        {"degree 40, exponents in ±60", spreadPowers(60, 40, 60), false},
+        {"tiny leading coefficient 1e-300", {"1e-300", "1", "1"}, false},
+        {"1000-digit integer in the middle", {"1", digits(1000, '0'), "2", "1"}, false},
+    };
+    for (const HostileCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Analysis a;
+        try {
+            a = Analyze(ParsePolynomial(c.coefficients));
+        } catch (const TooLargeError &e) {
+            EXPECT_TRUE(c.mayRefuse) << e.what();
+            const std::string message = e.what();
+            EXPECT_TRUE(
+                message.rfind("Коэффициенты слишком велики для точного расчёта: ", 0) == 0 ||
+                message.rfind("Таблица Рауса с ε слишком громоздка для точного расчёта: ", 0) == 0)
+                << message;
+            EXPECT_TRUE(message.find(std::to_string(kMaxExactBits)) != std::string::npos ||
+                        message.find(std::to_string(kMaxEpsilonWork)) != std::string::npos)
+                << message;
+            continue;
+        }
+        const int n = static_cast<int>(c.coefficients.size()) - 1;
+        EXPECT_EQ(a.degree, n);
+        EXPECT_EQ(a.right + a.imaginary + a.left, n);
+        EXPECT_EQ(a.mikhailovQuarterTurns, a.left - a.right);
+        ASSERT_EQ(a.hurwitzMinors.size(), static_cast<std::size_t>(n));
+        ASSERT_EQ(a.routh.rows.size(), static_cast<std::size_t>(n + 1));
+        int total = 0, right = 0, left = 0;
+        for (const Root &r : a.roots) {
+            total += r.multiplicity;
+            // Only a disc clear of the axis tells the half-plane.
+            if (std::isfinite(r.errorBound) && std::abs(r.re) > r.errorBound)
+                (r.re > 0 ? right : left) += r.multiplicity;
+        }
+        EXPECT_EQ(total, n);
+        EXPECT_LE(right, a.right);
+        EXPECT_LE(left, a.left);
+    }
+}
+
+TEST(Bounds, theRefusalNamesTheBoundAndJustWithinItAnalyses) {
+    // p^2 + Xp + 1 of exactly `bits` binary digits in all.
+    auto ofBits = [](long bits) {
+        mpz_class x = 1;
+        x <<= static_cast<mp_bitcnt_t>(bits - 3);
+        return Polynomial::fromCoefficients({mpq_class(1), mpq_class(x + 1), mpq_class(1)});
+    };
+    EXPECT_NO_THROW(Analyze(ofBits(kMaxExactBits)));
+    try {
+        Analyze(ofBits(kMaxExactBits + 1));
+        ADD_FAILURE() << "no refusal";
+    } catch (const TooLargeError &e) {
+        EXPECT_NE(std::string(e.what()).find(std::to_string(kMaxExactBits + 1) +
+                                             " двоичных разрядов, допустимо не более " +
+                                             std::to_string(kMaxExactBits)),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+} // namespace
