@@ -205,7 +205,7 @@ std::string StabilityJson(const stability::Polynomial &p, const stability::Analy
     j += ", \"mikhailov_quadrants\": " +
          jsonList(a.mikhailovQuadrants, [](int q) { return std::to_string(q); });
     j += ", \"roots\": " + jsonList(a.roots, [](const stability::Root &r) {
-             return "[" + jsonNumber(r.re) + ", " + jsonNumber(r.im) + ", " +
+             return std::string("[").append(jsonNumber(r.re)) + ", " + jsonNumber(r.im) + ", " +
                     std::to_string(r.multiplicity) + "]";
          });
     return j + "}";

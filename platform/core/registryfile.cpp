@@ -251,9 +251,15 @@ std::optional<std::string> plainText(const Value &v) {
 
 void appendValue(std::string &out, const Value &v) {
     static const char digits[] = "0123456789abcdef";
-    std::string line = v.name.empty() ? "@=" : "\"" + escaped(v.name) + "\"=";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on operator+ of temporaries.
+    std::string line;
+    if (v.name.empty()) {
+        line = "@=";
+    } else {
+        line.append(1, '"').append(escaped(v.name)).append("\"=");
+    }
     if (auto text = plainText(v)) {
-        out += line + "\"" + escaped(*text) + "\"\r\n";
+        out.append(line).append(1, '"').append(escaped(*text)).append("\"\r\n");
         return;
     }
     if (v.type == static_cast<std::uint32_t>(ValueType::DWord) && v.data.size() == 4) {
@@ -261,7 +267,7 @@ void appendValue(std::string &out, const Value &v) {
         std::snprintf(buf, sizeof buf, "dword:%08x",
                       static_cast<unsigned>(v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) |
                                             (static_cast<std::uint32_t>(v.data[3]) << 24)));
-        out += line + buf + "\r\n";
+        out.append(line).append(buf).append("\r\n");
         return;
     }
     if (v.type == static_cast<std::uint32_t>(ValueType::Binary)) {
@@ -278,12 +284,12 @@ void appendValue(std::string &out, const Value &v) {
         if (i + 1 < v.data.size()) {
             line += ',';
             if (line.size() >= 76) {
-                out += line + "\\\r\n";
+                out.append(line).append("\\\r\n");
                 line = "  ";
             }
         }
     }
-    out += line + "\r\n";
+    out.append(line).append("\r\n");
 }
 
 } // namespace

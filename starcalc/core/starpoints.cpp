@@ -35,7 +35,10 @@ StarPointTable ComputeStarPoints(std::uint16_t size, std::uint16_t topOffset) {
 }
 
 std::string StarPointLine(const StarPoint &point) {
-    return "(" + std::to_string(point.x) + "," + std::to_string(point.y) + "),";
+    // Appended, not operator+ on temporaries, on which GCC 12 warns falsely (-Wrestrict).
+    std::string line(1, '(');
+    line.append(std::to_string(point.x)).append(1, ',').append(std::to_string(point.y));
+    return line.append("),");
 }
 
 } // namespace starcalc

@@ -231,7 +231,7 @@ TEST_F(RegistryFile, reads_utf8_with_or_without_byte_order_mark_and_rewrites_as_
 TEST_F(RegistryFile, values_of_other_types_are_kept_byte_for_byte_on_rewrite) {
     std::string multi = "\"multi\"=hex(7):";
     for (int i = 0; i < 60; ++i)
-        multi += "6" + std::to_string(i % 10) + ",00,";
+        multi.append("6").append(std::to_string(i % 10)).append(",00,");
     multi += "00,00";
     const std::string kept[] = {
         "\"qword\"=hex(b):01,02,03,04,05,06,07,08",
