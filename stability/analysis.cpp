@@ -337,7 +337,7 @@ void chargeEpsilonWork(const RatFunc &f, long &work) {
                             "от ε превысили " +
                             std::to_string(kMaxEpsilonWork) +
                             " двоичных разрядов (с учётом степени ε). Уменьшите разброс "
-                            "коэффициентов.");
+                            "коэффициентов");
 }
 
 void routh(const Polynomial &p, RouthTable &t) {
@@ -609,7 +609,7 @@ Analysis Analyze(const Polynomial &input) {
                             "взаимно простым целым, они занимают " +
                             std::to_string(bits) + " двоичных разрядов, допустимо не более " +
                             std::to_string(kMaxExactBits) +
-                            ". Уменьшите разброс порядков коэффициентов или длину дробей.");
+                            ". Уменьшите разброс порядков коэффициентов или длину дробей");
     Analysis a;
     a.degree = p.degree();
     // The table first: where its ε entries outgrow the bound, the error comes without the wait.

@@ -354,6 +354,11 @@ TEST(Cli, stability_errors_of_the_core_go_to_stderr_with_status_1) {
          "Коэффициент \"abc\" не является числом.\n"},
         {"degree 41", tooLong, "Степень полинома должна быть от 1 до 40.\n"},
         {"one coefficient", {"stability", "5"}, "Степень полинома должна быть от 1 до 40.\n"},
+        {"too large for the exact arithmetic",
+         {"stability", "1", "1/1" + std::string(2999, '0'), "1"},
+         "Коэффициенты слишком велики для точного расчёта: приведённые к взаимно простым целым, "
+         "они занимают 19927 двоичных разрядов, допустимо не более 8192. Уменьшите разброс "
+         "порядков коэффициентов или длину дробей.\n"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

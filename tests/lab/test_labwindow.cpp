@@ -193,6 +193,10 @@ TEST_F(LabWindowTest, a_bad_polynomial_shows_the_message_and_clears_the_panes) {
         {QStringLiteral("0 1 2"), QStringLiteral("Старший коэффициент a0 равен нулю.")},
         {many, QStringLiteral("Степень полинома должна быть от 1 до 40.")},
         {QString(), QStringLiteral("Степень полинома должна быть от 1 до 40.")},
+        {QStringLiteral("1e100") + QStringLiteral(" 3").repeated(40),
+         QStringLiteral("Таблица Рауса с ε слишком громоздка для точного расчёта: выражения от ε "
+                        "превысили 67108864 двоичных разрядов (с учётом степени ε). Уменьшите "
+                        "разброс коэффициентов.")},
     };
     auto w = open();
     for (const auto &row : rows) {
