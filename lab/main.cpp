@@ -1,4 +1,5 @@
 #include "lab/labwindow.h"
+#include "platform/session.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -6,6 +7,8 @@
 #include <QTranslator>
 
 int main(int argc, char **argv) {
+    if (!platform::openSession("zelmar-lab", argc, argv))
+        return 1;
     QApplication app(argc, argv);
     // The settings go to the user's own ~/.config/zelmar/zelmar-lab.conf.
     QApplication::setOrganizationName(QStringLiteral("zelmar"));

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# session_programs.sh no-display|wayland ZELMAR STARCALC
+# session_programs.sh no-display PROGRAM...  |  wayland ZELMAR STARCALC
 # (for wayland, ZELMAR is the twin that takes its registry file as first argument)
 #  no-display: started where no display can be reached, each program prints one line on stderr
 #    naming the display it tried and exits with status 1 (not Qt's abort, 134), nothing on stdout.
@@ -38,7 +38,7 @@ run_case() { # program expected-line env-assignment...
 
 case "$mode" in
 no-display)
-    for program in "$zelmar" "$starcalc"; do
+    for program in "${@:2}"; do
         p=$(basename "$program")
         need="$p needs a graphical session"
         run_case "$program" "$p: cannot reach an X display (DISPLAY is not set); $need"
