@@ -76,7 +76,13 @@ for _ in 1 2 3 4 5; do
 done
 wait_gone '^Сохранить рисунок$' 1 || fail "the save dialog stays"
 saved="$HOME/godograf.svg"
+# The dialog is gone before the figure is written: wait for the file's closing tag.
+for _ in $(seq 100); do
+    grep -q '</svg>' "$saved" 2>/dev/null && break
+    sleep 0.1
+done
 [ -s "$saved" ] || fail "no $saved: $(ls -R "$work")"
+grep -q '</svg>' "$saved" || fail "$saved is not written whole"
 grep -q 'Квадранты: 1 → 2 → 3 → 4 → 1 → 2' "$saved" || fail "the saved hodograph is not the remembered polynomial's"
 quit_lab
 echo "PASS"
