@@ -26,23 +26,9 @@ fail() {
 
 start_xvfb
 
-pixel() { # x y, on the screen now
-    import -window root "$work/now.png"
-    convert "$work/now.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1
-}
-
-# The text of an edit field of a window, as the user gets it: click, select all, copy.
-copied() { # id x y
-    printf '' | xclip -selection clipboard
-    click_at "$1" "$2" "$3"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.3
-    xclip -o -selection clipboard 2>/dev/null || true
-}
-
 expect_field() { # id x y expected what
     local got
-    got=$(copied "$1" "$2" "$3")
+    got=$(copied "$1" "$2" "$3") || fail "$5: $got"
     [ "$got" = "$4" ] || fail "$5: the field holds '$got', expected '$4'"
 }
 
@@ -51,8 +37,7 @@ seed_store "$store" PECH=0 nolekran=0
 "$zelmar" "$store" >"$work/zelmar.log" 2>&1 &
 app=$!
 menu_title='^Какой критерий нужен$'
-menu=$(wait_window "$menu_title" 40) || fail "no menu"
-sleep 0.5
+menu=$(wait_window "$menu_title" 60) || fail "no menu"
 
 # Layout 1 at (203,124); its client area starts 3 px in and 22 px down.
 menu_button() { xdotool mousemove $((206 + $1)) $((146 + 12)) click 1; }
@@ -60,61 +45,55 @@ menu_button() { xdotool mousemove $((206 + $1)) $((146 + 12)) click 1; }
 # "Гурвиц_3": the window at (194,110), client area at (198,137) in screen terms minus the frame:
 # coordinates below are window coordinates (resizable frame 4 px, caption 19 px).
 menu_button $((56 + 30))
-calc=$(wait_window 'Критерий Гурвица 3 степени' 10) || fail "no Hurwitz-3 window"
-sleep 0.3
+calc=$(wait_window 'Критерий Гурвица 3 степени' 30) || fail "no Hurwitz-3 window"
 fx=$((4 + 20)) fy=$((23 + 72 + 10))
 type_into "$calc" $((fx + 56)) $fy "1"
 type_into "$calc" $((fx + 184)) $fy "3"
 type_into "$calc" $((fx + 312)) $fy "3"
 type_into "$calc" $((fx + 440)) $fy "1"
 click_at "$calc" $((4 + 56 + 30)) $((23 + 128 + 12))
-sleep 0.3
 expect_field "$calc" $((4 + 200)) $((23 + 240 + 20)) "a1*a2-a0*a3 =8,000  >0" "Hurwitz-3 result"
 alt_key "$calc" c
-menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back"
+menu=$(wait_window "$menu_title" 30) || fail "the menu did not come back"
 
 # "Корни": the window at (192,114). Real roots, then a zero A2 reported while the window goes on.
 menu_button 20
-roots=$(wait_window 'Корни уравнен 2 степени' 10) || fail "no roots window"
-sleep 0.3
+roots=$(wait_window 'Корни уравнен 2 степени' 30) || fail "no roots window"
 type_into "$roots" $((fx + 56)) $fy "1"
 type_into "$roots" $((fx + 184)) $fy "-3"
 type_into "$roots" $((fx + 312)) $fy "2"
 click_at "$roots" $((4 + 56 + 30)) $((23 + 128 + 12))
-sleep 0.3
 expect_field "$roots" $((4 + 200)) $((23 + 240 + 20)) "КОРНИ: 1:2,000 2:1,000" "roots result"
 type_into "$roots" $((fx + 56)) $fy "0"
 type_into "$roots" $((fx + 184)) $fy "5"
 click_at "$roots" $((4 + 56 + 30)) $((23 + 128 + 12))
-box=$(wait_window '^zelmar$' 10) || fail "no message box for a zero A2"
+box=$(wait_window '^zelmar$' 30) || fail "no message box for a zero A2"
 xdotool windowfocus --sync "$box" key --clearmodifiers Return
-wait_gone '^zelmar$' 10 || fail "the message box stays"
+wait_gone '^zelmar$' 30 || fail "the message box stays"
 expect_field "$roots" $((4 + 200)) $((23 + 240 + 20)) "КОРНИ: 1:2,000 2:1,000" "the result after the failure"
 alt_key "$roots" c
-menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back"
+menu=$(wait_window "$menu_title" 30) || fail "the menu did not come back"
 
 # "Вышнеградский": 1, 3, 3, 1 gives A = B = 3, a second point on top of (3, 3).
 menu_button $((200 + 45))
-vish=$(wait_window 'Критерий Вышнеградского' 10) || fail "no Vyshnegradsky window"
-sleep 0.3
+vish=$(wait_window 'Критерий Вышнеградского' 30) || fail "no Vyshnegradsky window"
 type_into "$vish" $((fx + 56)) $fy "1"
 type_into "$vish" $((fx + 184)) $fy "3"
 type_into "$vish" $((fx + 312)) $fy "3"
 type_into "$vish" $((fx + 440)) $fy "1"
 click_at "$vish" $((4 + 56 + 30)) $((23 + 160 + 12))
-sleep 0.3
 expect_field "$vish" $((4 + 300)) $((23 + 336 + 10)) "График A:=3  B:=3     AB=9" "Vyshnegradsky result"
 click_at "$vish" $((4 + 136 + 30)) $((23 + 160 + 12))
-diagram=$(wait_window '^Vishnegrad_Form$' 10) || fail "no diagram"
-sleep 1
+diagram=$(wait_window '^Vishnegrad_Form$' 30) || fail "no diagram"
 # The diagram window sits at (1,1); its client area at (5,24); (3,3) is client pixel (217,283).
-[ "$(pixel $((5 + 217)) $((24 + 283)))" = "#008000" ] || fail "no green point at (3,3) on the diagram"
+wait_pixel $((5 + 217)) $((24 + 283)) "#008000" 30 ||
+    fail "no green point at (3,3) on the diagram: $(screen_pixel $((5 + 217)) $((24 + 283)))"
 alt_key "$diagram" c
-wait_gone '^Vishnegrad_Form$' 10 || fail "the diagram stays"
+wait_gone '^Vishnegrad_Form$' 30 || fail "the diagram stays"
 alt_key "$vish" c
-menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back"
+menu=$(wait_window "$menu_title" 30) || fail "the menu did not come back"
 alt_key "$menu" c
-wait_exit "$app" 10
+wait_exit "$app" 60
 status=$exit_status
 app=""
 [ "$status" -eq 0 ] || fail "zelmar ended with $status: $(cat "$work/zelmar.log")"
@@ -122,11 +101,9 @@ app=""
 # starcalc: 1000 typed becomes 500 when "вперед" is pressed; the list and the star follow.
 "$starcalc" >"$work/starcalc.log" 2>&1 &
 app=$!
-form=$(wait_window '^Form1$' 20) || fail "no starcalc window"
-sleep 0.5
+form=$(wait_window '^Form1$' 60) || fail "no starcalc window"
 type_into "$form" $((4 + 656 + 40)) $((23 + 328 + 10)) "1000"
 click_at "$form" $((4 + 648 + 37)) $((23 + 272 + 12))
-sleep 0.5
 expect_field "$form" $((4 + 656 + 40)) $((23 + 328 + 10)) "500" "the clamped size"
 expected='(500,30),
 (618,368),
@@ -140,9 +117,10 @@ expected='(500,30),
 (382,368),'
 expect_field "$form" $((4 + 648 + 90)) $((23 + 8 + 100)) "$expected" "starcalc's point list"
 window_rect "$form"
-[ "$(pixel $((X + 4 + 500)) $((Y + 23 + 530)))" = "#FF0000" ] || fail "no red star"
+wait_pixel $((X + 4 + 500)) $((Y + 23 + 530)) "#FF0000" 30 ||
+    fail "no red star: $(screen_pixel $((X + 4 + 500)) $((Y + 23 + 530)))"
 alt_key "$form" c
-wait_exit "$app" 10
+wait_exit "$app" 60
 status=$exit_status
 app=""
 [ "$status" -eq 0 ] || fail "starcalc ended with $status"

@@ -6,13 +6,16 @@
 # A screen of our own at 96 dots per inch, 1280x1024 unless $screen_size says otherwise (as
 # WIDTHxHEIGHT); Xvfb picks a free display number. Further Xvfb options may follow. Sets $xvfb to
 # its process and exports DISPLAY for the xcb platform.
+# -noreset: the programs check the display with a connection of their own before Qt opens its
+# one; a server that resets when its last client leaves could drop Qt's connection in between.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "${screen_size:-1280x1024}x24" -dpi 96 -nolisten tcp "$@" 3>"$work/display" \
-        2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${screen_size:-1280x1024}x24" -dpi 96 -nolisten tcp -noreset "$@" \
+        3>"$work/display" 2>"$work/xvfb.log" &
     xvfb=$!
     # The number is complete once its line has ended.
-    for _ in $(seq 100); do
-        [ "$(wc -l <"$work/display")" -ge 1 ] && break
+    local deadline=$(($(now_ms) + 60000))
+    until [ "$(wc -l <"$work/display")" -ge 1 ] || [ "$(now_ms)" -ge "$deadline" ] ||
+        ! kill -0 "$xvfb" 2>/dev/null; do
         sleep 0.1
     done
     [ "$(wc -l <"$work/display")" -ge 1 ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -47,6 +50,27 @@ wait_window() { # regex seconds
     return 1
 }
 
+# wait_window that also brackets when the window appeared, in now_ms terms: sets $window_id,
+# $shown_by (the end of the search that saw it) and $shown_after (the start of the last search
+# that did not, or of the wait when none missed: $misses is then 0). On a busy machine searches
+# lag; what is concluded from the bounds holds however slow they are.
+wait_window_span() { # regex seconds
+    local start deadline id
+    start=$(now_ms)
+    deadline=$((start + $2 * 1000))
+    shown_after=$start misses=0
+    while :; do
+        start=$(now_ms)
+        if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ]; then
+            window_id=$id shown_by=$(now_ms)
+            return 0
+        fi
+        shown_after=$start misses=$((misses + 1))
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
 # Waits until no visible window's name matches, up to the given seconds.
 wait_gone() { # regex seconds
     local deadline=$(($(now_ms) + $2 * 1000))
@@ -55,6 +79,46 @@ wait_gone() { # regex seconds
         sleep 0.1
     done
     return 1
+}
+
+# Runs a command until it succeeds, up to the given seconds; its status is the last run's.
+wait_until() { # seconds command...
+    local deadline=$(($(now_ms) + $1 * 1000))
+    shift
+    until "$@"; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# The colour of one pixel of the screen as it is now, as #RRGGBB.
+screen_pixel() { # x y
+    import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
+        grep -o '#[0-9A-F]\{6\}' | head -1
+}
+
+# Waits until a pixel of the screen has the given colour, up to the given seconds: a window is
+# painted some time after it is mapped, later on a busy machine.
+wait_pixel() { # x y colour seconds
+    local deadline=$(($(now_ms) + $4 * 1000))
+    while [ "$(screen_pixel "$1" "$2")" != "$3" ]; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+
+# Waits until a region of the screen stays the same over half a second, up to the given seconds:
+# what a program paints after some input has reached the screen.
+wait_still() { # WxH+X+Y seconds
+    local deadline=$(($(now_ms) + $2 * 1000)) before="$work/still_before.png" after="$work/still_after.png"
+    import -window root -crop "$1" +repage "$before"
+    while :; do
+        sleep 0.5
+        import -window root -crop "$1" +repage "$after"
+        [ "$(compare -metric AE "$before" "$after" null: 2>&1)" != 0 ] || return 0
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        mv "$after" "$before"
+    done
 }
 
 # A window's outer rectangle on the screen: sets X, Y, WIDTH and HEIGHT.
@@ -74,6 +138,23 @@ type_into() { # id x y text
     xdotool key --clearmodifiers ctrl+a
     # From a file, so that a text such as "-3" is not taken for an option.
     printf '%s' "$4" | xdotool type --delay 20 --file -
+}
+
+# The clipboard's text, or an error while no program serves it.
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+
+# The text of an edit field of a window, as the user gets it: click, select all, copy. A marker
+# put on the clipboard first tells the copy apart from what was there before, so the wait ends
+# when the program has answered, however long it takes.
+copied() { # id x y
+    local marker="zelmar-e2e-marker-$$-$RANDOM" text
+    printf '%s' "$marker" | xclip -selection clipboard >/dev/null 2>&1
+    wait_until 30 eval '[ "$(clipboard)" = "$marker" ]' || fail "the clipboard does not take a text"
+    click_at "$1" "$2" "$3"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    wait_until 30 eval 'text=$(clipboard) && [ "$text" != "$marker" ]' ||
+        fail "nothing was copied from the field at ($2,$3) of window $1"
+    printf '%s' "$text"
 }
 
 # Alt+<key> to a window: the "&Close" buttons answer Alt+C.
@@ -170,11 +251,12 @@ has_taskbar_entry() { # id
     ! xprop -id "$1" _NET_WM_WINDOW_TYPE | grep -Eq 'TYPE_(DOCK|DESKTOP|TOOLBAR|MENU|SPLASH|UTILITY)'
 }
 
+# Each process is waited for, so that nothing of the test outlives it.
 session_cleanup() {
-    [ -z "$app" ] || kill "$app" 2>/dev/null || true
-    local pid
-    for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    local p
+    for p in "$app" "${helpers[@]}" "$xvfb"; do
+        [ -z "$p" ] || { kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; } || true
+    done
     rm -rf "$work"
 }
 

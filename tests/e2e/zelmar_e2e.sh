@@ -31,11 +31,6 @@ pixel() { # shot x y
 }
 shot() { import -window root "$work/$1.png" && echo "$work/$1.png"; }
 gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-expect_pixel() { # shot x y colour what
-    local got
-    got=$(pixel "$1" "$2" "$3")
-    [ "$got" = "$4" ] || fail "$5: pixel ($2,$3) is $got, expected $4"
-}
 
 desktop=$(shot desktop)
 
@@ -44,32 +39,40 @@ rm -f "$store"
 app=$!
 
 # The splash: lime, painted at once although the hold handles no messages.
-wait_window '^EtiketkaForm$' 20 >/dev/null || fail "no splash"
-splash_seen=$(now_ms)
-sleep 1
-s=$(shot splash)
-expect_pixel "$s" $((192 + 800)) $((114 + 400)) "#00FF00" "splash background"
+wait_window_span '^EtiketkaForm$' 60 || fail "no splash"
+splash_after=$shown_after splash_by=$shown_by
+wait_pixel $((192 + 800)) $((114 + 400)) "#00FF00" 8 ||
+    fail "splash background: pixel is $(screen_pixel $((192 + 800)) $((114 + 400))), expected #00FF00"
 
 # The menu of entry kind 0 (first start): the strip of layout 1 at (203,124).
 menu_title='^Какой критерий нужен$'
-menu=$(wait_window "$menu_title" 30) || fail "no menu"
-held=$(($(now_ms) - splash_seen))
-[ "$held" -ge 8000 ] || fail "the splash was held only $held ms"
-[ "$held" -le 14000 ] || fail "the splash was held $held ms"
+wait_window_span "$menu_title" 60 || fail "no menu"
+menu=$window_id
+[ "$misses" -gt 0 ] || shown_after=$splash_by
+# The hold lies between these two; it fails only when it is surely too short or too long.
+held_most=$((shown_by - splash_after))
+held_least=$((shown_after - splash_by))
+[ "$held_most" -ge 8000 ] || fail "the splash was held only $held_most ms at most"
+[ "$held_least" -le 14000 ] || fail "the splash was held $held_least ms at least"
 gone '^EtiketkaForm$' || fail "the splash is still shown"
-sleep 0.5
-m=$(shot menu)
 teal="#008080"
-expect_pixel "$m" $((203 + 100)) $((124 + 50)) "$teal" "menu background inside the outline"
-# Inside the window's rectangle but outside its outline: the desktop shows through.
-for p in "$((203 + 520)) $((124 + 30))" "$((203 + 100)) $((124 + 70))" "$((203 + 510)) $((124 + 35))"; do
-    set -- $p
-    expect_pixel "$m" "$1" "$2" "$(pixel "$desktop" "$1" "$2")" "desktop outside the outline"
-done
-# The close button begins inside the strip and is cut at window x 500.
-edge=$(pixel "$m" $((203 + 495)) $((124 + 35)))
-[ "$edge" != "$teal" ] && [ "$edge" != "$(pixel "$desktop" $((203 + 495)) $((124 + 35)))" ] ||
-    fail "the close button's visible end is missing ($edge)"
+wait_pixel $((203 + 100)) $((124 + 50)) "$teal" 30 ||
+    fail "menu background inside the outline: pixel is $(screen_pixel $((203 + 100)) $((124 + 50))), expected $teal"
+# Inside the window's rectangle but outside its outline: the desktop shows through. The close
+# button begins inside the strip and is cut at window x 500.
+outline_problem() { # shot; prints what is wrong with the outline in it
+    local p
+    for p in "$((203 + 520)) $((124 + 30))" "$((203 + 100)) $((124 + 70))" "$((203 + 510)) $((124 + 35))"; do
+        set -- "$1" $p
+        [ "$(pixel "$1" "$2" "$3")" = "$(pixel "$desktop" "$2" "$3")" ] ||
+            { echo "desktop outside the outline: pixel ($2,$3) is $(pixel "$1" "$2" "$3")"; return; }
+    done
+    local edge
+    edge=$(pixel "$1" $((203 + 495)) $((124 + 35)))
+    [ "$edge" != "$teal" ] && [ "$edge" != "$(pixel "$desktop" $((203 + 495)) $((124 + 35)))" ] ||
+        echo "the close button's visible end is missing ($edge)"
+}
+wait_until 30 eval '[ -z "$(outline_problem "$(shot menu)")" ]' || fail "$(outline_problem "$(shot menu)")"
 
 # A click outside the outline does not reach the window: here it falls where the close button
 # would be beyond the strip's end.
@@ -80,19 +83,17 @@ gone "$menu_title" && fail "a click outside the outline closed the menu"
 
 # "Гурвиц_3" (client 56,0 75x25) opens the degree-3 calculator and hides the menu.
 xdotool mousemove $((203 + 3 + 56 + 37)) $((124 + 22 + 12)) click 1
-calc=$(wait_window 'Гурвица 3|Gurv3Form' 10) || fail "the Hurwitz-3 window did not open"
-sleep 0.3
-gone "$menu_title" || fail "the menu stays shown under the calculator"
+calc=$(wait_window 'Гурвица 3|Gurv3Form' 30) || fail "the Hurwitz-3 window did not open"
+wait_gone "$menu_title" 30 || fail "the menu stays shown under the calculator"
 
 # Its close button ("&Close": Alt+C) brings the menu back.
 xdotool windowfocus --sync "$calc" key --clearmodifiers alt+c
-menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back"
-gone 'Гурвица 3|Gurv3Form' || fail "the calculator stays shown"
+menu=$(wait_window "$menu_title" 30) || fail "the menu did not come back"
+wait_gone 'Гурвица 3|Gurv3Form' 30 || fail "the calculator stays shown"
 
 # Closing the menu ends the program.
-sleep 0.3
 xdotool windowfocus --sync "$menu" key --clearmodifiers alt+c
-wait_exit "$app" 10
+wait_exit "$app" 60
 status=$exit_status
 app=""
 [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/zelmar.log")"
@@ -105,4 +106,4 @@ grep -q '^"PECH"=dword:00000000$' <<<"$text" || fail "PECH is not 0 in: $text"
 grep -q '^"nolekran"=dword:00000000$' <<<"$text" || fail "nolekran is not 0 in: $text"
 grep -q '^"PAROL"="\$argon2id\$' <<<"$text" || fail "PAROL is not an Argon2id hash in: $text"
 
-echo "PASS: splash held ${held} ms, menu outline, Hurwitz-3 opened and closed, exit 0, store written"
+echo "PASS: splash held ${held_least}..${held_most} ms, menu outline, Hurwitz-3 opened and closed, exit 0, store written"

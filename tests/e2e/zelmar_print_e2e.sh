@@ -124,10 +124,8 @@ cupsd_pid=$!
 # Every client from here on (lpadmin, lpstat, the probe, zelmar) asks this server only, and no
 # lpoptions of the machine's or of root's chooses another default.
 export CUPS_SERVER="$work/cups.sock" CUPS_SERVERROOT="$work/client" HOME="$work/home"
-for _ in $(seq 100); do
-    lpstat -r >/dev/null 2>&1 && break
-    sleep 0.1
-done
+deadline=$(($(now_ms) + 60000))
+until lpstat -r >/dev/null 2>&1 || [ "$(now_ms)" -ge "$deadline" ]; do sleep 0.1; done
 lpstat -r >/dev/null 2>&1 || fail "cupsd did not start"
 
 ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF_opt\.ppd/ { print $1; exit }')
@@ -183,8 +181,7 @@ seed_store "$store" PECH=1 nolekran=0
 app=$!
 
 menu_title='^Какой критерий нужен$'
-menu=$(wait_window "$menu_title" 30) || fail "no menu"
-sleep 0.5
+menu=$(wait_window "$menu_title" 60) || fail "no menu"
 # The strip's buttons, in window coordinates (dialog frame 3, caption 19).
 open_gurv3() { click_at "$menu" $((3 + 56 + 37)) $((22 + 12)); }
 open_vish() { click_at "$menu" $((3 + 200 + 48)) $((22 + 12)); }
@@ -194,8 +191,7 @@ cy=23
 
 # --- "Печать" in the Hurwitz-3 calculator
 open_gurv3
-calc=$(wait_window 'Гурвица 3' 10) || fail "the Hurwitz-3 window did not open"
-sleep 0.3
+calc=$(wait_window 'Гурвица 3' 30) || fail "the Hurwitz-3 window did not open"
 for f in "56 1" "184 3" "312 3" "440 1"; do
     set -- $f
     type_into "$calc" $((cx + $1 + 60)) $((cy + 72 + 10)) "$2"
@@ -204,9 +200,9 @@ click_at "$calc" $((cx + 56 + 37)) $((cy + 128 + 12))
 # The mouse rests on "Печать" before the screen is taken, so the printed picture shows the same.
 window_rect "$calc"
 xdotool mousemove $((X + cx + 288 + 37)) $((Y + cy + 128 + 12))
-sleep 0.5
 cw=$((WIDTH - 2 * cx))
 ch=$((HEIGHT - cy - cx))
+wait_still "${cw}x${ch}+$((X + cx))+$((Y + cy))" 30 || fail "the calculator's window does not settle"
 import -window root "$work/calc_screen.png"
 convert "$work/calc_screen.png" -crop "${cw}x${ch}+$((X + cx))+$((Y + cy))" +repage "$work/calc_client.png"
 xdotool click 1
@@ -236,22 +232,19 @@ below 0.9 "$ncc" ||
 echo "calculator: one page, picture ${cw}x${ch} px at the corner, correlation $ncc"
 
 alt_key "$calc" c
-menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back"
+menu=$(wait_window "$menu_title" 30) || fail "the menu did not come back"
 
 # --- "печать" in the diagram, with the points (3, 3) and (1, 1)
 open_vish
-vish=$(wait_window 'Вышнеградского' 10) || fail "the Vyshnegradsky window did not open"
-sleep 0.3
+vish=$(wait_window 'Вышнеградского' 30) || fail "the Vyshnegradsky window did not open"
 # А3..А0 = 8, 4, 2, 1: A = B = 1.
 for f in "56 8" "184 4" "312 2" "440 1"; do
     set -- $f
     type_into "$vish" $((cx + $1 + 60)) $((cy + 72 + 10)) "$2"
 done
 click_at "$vish" $((cx + 56 + 37)) $((cy + 160 + 12))
-sleep 0.3
 click_at "$vish" $((cx + 136 + 37)) $((cy + 160 + 12))
-diagram=$(wait_window '^Vishnegrad_Form$' 10) || fail "the diagram did not open"
-sleep 0.5
+diagram=$(wait_window '^Vishnegrad_Form$' 30) || fail "the diagram did not open"
 click_at "$diagram" $((cx + 456 + 37)) $((cy + 12))
 wait_pdf 2 "the diagram's page"
 [ "$(pages "$pdf")" = 1 ] || fail "the diagram's PDF has $(pages "$pdf") pages"
@@ -292,64 +285,61 @@ read -r pw ph < <(convert "$work/diagram_page.png" -format '%w %h\n' info:)
 echo "diagram: one page, frame and grid at 20..480 printer pixels, dots at (217,283) and (86,414)"
 
 alt_key "$diagram" c
-wait_gone '^Vishnegrad_Form$' 10 || fail "the diagram did not close"
+wait_gone '^Vishnegrad_Form$' 30 || fail "the diagram did not close"
 alt_key "$vish" c
-menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back"
+menu=$(wait_window "$menu_title" 30) || fail "the menu did not come back"
 
 # --- no printer: the message, and the program goes on
 # Dismisses the error box, which is captioned with the application's name; sets $box_size.
 expect_no_printer_box() { # what
     local box
-    box=$(wait_window '^zelmar$' 10) || fail "$1: no message box"
-    sleep 0.3
+    box=$(wait_window '^zelmar$' 30) || fail "$1: no message box"
     window_rect "$box"
-    import -window root "$work/box.png"
-    # The error icon: a red disc at the box's left.
-    local red
-    red=$(convert "$work/box.png" -crop "60x${HEIGHT}+${X}+${Y}" +repage \
-        -fx '(r>0.8 && g<0.3 && b<0.3) ? 1 : 0' -format '%[fx:round(mean*w*h)]' info:)
+    # The error icon: a red disc at the box's left, there once the box is painted.
+    local red=0 deadline=$(($(now_ms) + 30000))
+    while [ "$red" -lt 50 ] && [ "$(now_ms)" -lt "$deadline" ]; do
+        import -window root "$work/box.png"
+        red=$(convert "$work/box.png" -crop "60x${HEIGHT}+${X}+${Y}" +repage \
+            -fx '(r>0.8 && g<0.3 && b<0.3) ? 1 : 0' -format '%[fx:round(mean*w*h)]' info:)
+    done
     [ "$red" -ge 50 ] || fail "$1: the message box shows no error icon"
     box_size="${WIDTH}x${HEIGHT}"
     xdotool windowfocus --sync "$box" key --clearmodifiers Return
-    wait_gone '^zelmar$' 10 || fail "$1: the message box did not close"
+    wait_gone '^zelmar$' 30 || fail "$1: the message box did not close"
 }
 
 # The queue deleted: the server answers, with no printer at all.
 lpadmin -x "$queue" || fail "lpadmin could not delete the queue"
 [ "$("$probe" | grep '^printer ')" = "printer none" ] || fail "a default printer is left"
 open_gurv3
-calc=$(wait_window 'Гурвица 3' 10) || fail "the Hurwitz-3 window did not open again"
-sleep 0.3
+calc=$(wait_window 'Гурвица 3' 30) || fail "the Hurwitz-3 window did not open again"
 click_at "$calc" $((cx + 288 + 37)) $((cy + 128 + 12))
 expect_no_printer_box "the calculator without a printer"
 box1=$box_size
 xdotool search --onlyvisible --name 'Гурвица 3' >/dev/null || fail "the calculator closed"
 alt_key "$calc" c
-menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back"
+menu=$(wait_window "$menu_title" 30) || fail "the menu did not come back"
 
 # The server stopped: nothing answers.
 kill "$cupsd_pid"
 wait "$cupsd_pid" 2>/dev/null || true
 cupsd_pid=""
 open_vish
-vish=$(wait_window 'Вышнеградского' 10) || fail "the Vyshnegradsky window did not open again"
-sleep 0.3
+vish=$(wait_window 'Вышнеградского' 30) || fail "the Vyshnegradsky window did not open again"
 click_at "$vish" $((cx + 136 + 37)) $((cy + 160 + 12))
-diagram=$(wait_window '^Vishnegrad_Form$' 10) || fail "the diagram did not open again"
-sleep 0.5
+diagram=$(wait_window '^Vishnegrad_Form$' 30) || fail "the diagram did not open again"
 click_at "$diagram" $((cx + 456 + 37)) $((cy + 12))
 expect_no_printer_box "the diagram without a printer"
 [ "$box1" = "$box_size" ] || fail "the two messages differ: boxes of $box1 and $box_size"
 # Its buttons stay hidden after the failed job; the title bar's close box still closes it.
 window_rect "$diagram"
 click_at "$diagram" $((WIDTH - 15)) 13
-wait_gone '^Vishnegrad_Form$' 10 || fail "the diagram did not close from its title bar"
+wait_gone '^Vishnegrad_Form$' 30 || fail "the diagram did not close from its title bar"
 alt_key "$vish" c
-menu=$(wait_window "$menu_title" 10) || fail "the menu did not come back"
-sleep 0.3
+menu=$(wait_window "$menu_title" 30) || fail "the menu did not come back"
 alt_key "$menu" c
 
-deadline=$(($(now_ms) + 20000))
+deadline=$(($(now_ms) + 60000))
 while kill -0 "$app" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "zelmar did not end when its menu closed"
 status=0

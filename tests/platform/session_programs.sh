@@ -61,11 +61,8 @@ wayland)
     XDG_RUNTIME_DIR="$work/runtime" weston --backend=headless-backend.so --socket=$socket \
         --idle-time=0 >"$work/weston.log" 2>&1 &
     weston=$!
-    trap 'kill $weston 2>/dev/null; session_cleanup' EXIT
-    for _ in $(seq 100); do
-        [ -S "$work/runtime/$socket" ] && break
-        sleep 0.1
-    done
+    trap 'kill $weston 2>/dev/null && wait $weston 2>/dev/null; session_cleanup' EXIT
+    wait_until 60 test -S "$work/runtime/$socket"
     [ -S "$work/runtime/$socket" ] || {
         echo "FAIL: weston did not start: $(cat "$work/weston.log")"
         exit 1
@@ -78,7 +75,7 @@ wayland)
         WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR="$work/runtime" \
             "$program" "${args[@]}" >"$work/app.log" 2>&1 &
         app=$!
-        if ! wait_window "$title" 20 >/dev/null; then
+        if ! wait_window "$title" 60 >/dev/null; then
             fail "$(basename "$program") showed no window on the X display: $(cat "$work/app.log")"
         fi
         kill "$app" 2>/dev/null
