@@ -1,4 +1,5 @@
 #include "platform/core/registry.h"
+#include "tests/support/temphive.h"
 
 #include <gtest/gtest.h>
 
@@ -73,19 +74,6 @@ std::string errorOf(const std::function<void()> &f) {
 
 class RegistryFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zelmar-registry-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_file = m_dir + "/registry.reg";
-        platform::setHiveFile(Hive::LocalMachine, m_file);
-    }
-
-    void TearDown() override {
-        platform::setHiveFile(Hive::LocalMachine, "");
-        std::filesystem::remove_all(m_dir);
-    }
-
     void writeText(const std::string &utf8) { writeBytes(m_file, utf8); }
     std::string fileText() { return decodeUtf16File(readBytes(m_file)); }
 
@@ -99,8 +87,9 @@ protected:
         return r;
     }
 
-    std::string m_dir;
-    std::string m_file;
+    testsupport::TempHive m_hive;
+    std::string m_dir = m_hive.folder();
+    std::string m_file = m_hive.path();
 };
 
 constexpr const char *kTypedValues = "Windows Registry Editor Version 5.00\n"

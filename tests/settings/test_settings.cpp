@@ -2,6 +2,7 @@
 
 #include "platform/core/registry.h"
 #include "settings/store/treestr.h"
+#include "tests/support/temphive.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -56,11 +57,6 @@ std::string errorOf(const std::function<void()> &f) {
 class SettingsStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zelmar-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_file = m_dir + "/registry.reg";
-        platform::setHiveFile(Hive::LocalMachine, m_file);
         settings::resetSettingsForTests();
         platform::setRegistryWatcher([this](Hive, const std::string &key, const std::string &name) {
             EXPECT_EQ(key, "SOFTWARE\\ZELMAR_S\\INF");
@@ -70,9 +66,7 @@ protected:
 
     void TearDown() override {
         platform::setRegistryWatcher({});
-        platform::setHiveFile(Hive::LocalMachine, "");
         settings::resetSettingsForTests();
-        std::filesystem::remove_all(m_dir);
     }
 
     // A store holding the settings key with these value lines.
@@ -90,8 +84,9 @@ protected:
         return r;
     }
 
-    std::string m_dir;
-    std::string m_file;
+    testsupport::TempHive m_hive;
+    std::string m_dir = m_hive.folder();
+    std::string m_file = m_hive.path();
     std::vector<std::string> m_writes; // value names in the order they reached the store
 };
 
