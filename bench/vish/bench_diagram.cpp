@@ -23,9 +23,36 @@ namespace {
 using platform::Number;
 namespace fp = platform::fp;
 
+// The naive pass's checked operations: the program's own behind a call each, so the baseline keeps
+// its cost now that the program's are inline; noipa (GCC) also stops clones for constant operands.
+#if defined(__GNUC__) && !defined(__clang__)
+#define NAIVE_OUT_OF_LINE __attribute__((noinline, noipa))
+#else
+#define NAIVE_OUT_OF_LINE __attribute__((noinline))
+#endif
+namespace naive {
+NAIVE_OUT_OF_LINE Number add(Number a, Number b) {
+    return platform::fp::add(a, b);
+}
+NAIVE_OUT_OF_LINE Number sub(Number a, Number b) {
+    return platform::fp::sub(a, b);
+}
+NAIVE_OUT_OF_LINE Number mul(Number a, Number b) {
+    return platform::fp::mul(a, b);
+}
+NAIVE_OUT_OF_LINE Number div(Number a, Number b) {
+    return platform::fp::div(a, b);
+}
+NAIVE_OUT_OF_LINE double toDouble(Number x) {
+    return platform::fp::toDouble(x);
+}
+using platform::fp::exp;
+using platform::fp::log;
+} // namespace naive
+
 double naiveSignedPower(double x, double y) {
     const double m = std::fabs(x);
-    const double r = fp::toDouble(fp::exp(fp::mul(y, fp::log(m))));
+    const double r = naive::toDouble(naive::exp(naive::mul(y, naive::log(m))));
     return x < 0 ? -r : r;
 }
 
@@ -34,13 +61,14 @@ double naiveDiscriminantCurveB(double A) {
         return 100;
     double B = A;
     for (int k = 1; k <= 250; ++k) {
-        const Number sum = fp::add(naiveSignedPower(B, 3), naiveSignedPower(A, 3));
-        const double ab = fp::toDouble(fp::mul(A, B));
-        const Number numerator = fp::add(fp::sub(fp::mul(4, sum), naiveSignedPower(ab, 2)), 27);
-        const double N = fp::toDouble(fp::div(numerator, fp::mul(18, A)));
-        if (std::fabs(fp::sub(N, B)) <= 1e-9L)
+        const Number sum = naive::add(naiveSignedPower(B, 3), naiveSignedPower(A, 3));
+        const double ab = naive::toDouble(naive::mul(A, B));
+        const Number numerator =
+            naive::add(naive::sub(naive::mul(4, sum), naiveSignedPower(ab, 2)), 27);
+        const double N = naive::toDouble(naive::div(numerator, naive::mul(18, A)));
+        if (std::fabs(naive::sub(N, B)) <= 1e-9L)
             return B;
-        B = fp::toDouble(fp::div(fp::add(B, N), 2));
+        B = naive::toDouble(naive::div(naive::add(B, N), 2));
     }
     return B;
 }
@@ -76,13 +104,13 @@ void naivePass(NullSink &sink, const vish::DiagramPoint *points, std::int32_t po
     }
     const std::uint16_t samples = static_cast<std::uint16_t>(NX * 1000);
     for (std::int32_t i = 1; i <= samples; ++i) {
-        const double t = fp::toDouble(Number(i) / 1000);
-        sink.dot(1, t, fp::toDouble(fp::div(1, t)));
-        sink.dot(1, fp::toDouble(fp::div(1, t)), t);
+        const double t = naive::toDouble(Number(i) / 1000);
+        sink.dot(1, t, naive::toDouble(naive::div(1, t)));
+        sink.dot(1, naive::toDouble(naive::div(1, t)), t);
         if (t < 3) {
             const Number aux =
-                fp::div(fp::add(fp::mul(2, naiveSignedPower(t, 3)), 27), fp::mul(9, t));
-            sink.dot(1, t, fp::toDouble(aux));
+                naive::div(naive::add(naive::mul(2, naiveSignedPower(t, 3)), 27), naive::mul(9, t));
+            sink.dot(1, t, naive::toDouble(aux));
         }
         sink.dot(1, t, naiveDiscriminantCurveB(t));
         sink.dot(1, naiveDiscriminantCurveB(t), t);
