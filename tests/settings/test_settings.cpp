@@ -185,7 +185,8 @@ TEST_F(SettingsStore, an_empty_password_lets_only_the_fallback_digit_open) {
     EXPECT_EQ(stored()->readString("PAROL"), "");
 }
 
-TEST_F(SettingsStore, the_entry_kind_is_seen_as_its_low_16_bits_and_written_back_whole) {
+TEST_F(SettingsStore,
+       the_entry_kind_is_seen_as_its_low_16_bits_and_its_stored_dword_stays_whole_until_set) {
     struct Row {
         const char *dword;
         std::uint16_t seen;
