@@ -18,8 +18,9 @@ fail() {
     failed=1
 }
 
-# A display number no X server holds, and a runtime folder with no Wayland socket in it.
-free=90
+# A display number no X server holds, and a runtime folder with no Wayland socket in it. Servers
+# that pick their own number take the lowest free one, so one far above them stays free meanwhile.
+free=59000
 while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
 mkdir -m 700 "$work/runtime"
 
