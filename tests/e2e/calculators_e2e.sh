@@ -37,7 +37,7 @@ seed_store "$store" PECH=0 nolekran=0
 "$zelmar" "$store" >"$work/zelmar.log" 2>&1 &
 app=$!
 menu_title='^Какой критерий нужен$'
-menu=$(wait_window "$menu_title" 60) || fail "no menu"
+menu=$(wait_window "$menu_title" 60) || fail "no menu: $(cat "$work/zelmar.log")"
 
 # Layout 1 at (203,124); its client area starts 3 px in and 22 px down.
 menu_button() { xdotool mousemove $((206 + $1)) $((146 + 12)) click 1; }
@@ -101,7 +101,7 @@ app=""
 # starcalc: 1000 typed becomes 500 when "вперед" is pressed; the list and the star follow.
 "$starcalc" >"$work/starcalc.log" 2>&1 &
 app=$!
-form=$(wait_window '^Form1$' 60) || fail "no starcalc window"
+form=$(wait_window '^Form1$' 60) || fail "no starcalc window: $(cat "$work/starcalc.log")"
 type_into "$form" $((4 + 656 + 40)) $((23 + 328 + 10)) "1000"
 click_at "$form" $((4 + 648 + 37)) $((23 + 272 + 12))
 expect_field "$form" $((4 + 656 + 40)) $((23 + 328 + 10)) "500" "the clamped size"

@@ -39,7 +39,7 @@ rm -f "$store"
 app=$!
 
 # The splash: lime, painted at once although the hold handles no messages.
-wait_window_span '^EtiketkaForm$' 60 || fail "no splash"
+wait_window_span '^EtiketkaForm$' 60 || fail "no splash: $(cat "$work/zelmar.log")"
 splash_after=$shown_after splash_by=$shown_by
 wait_pixel $((192 + 800)) $((114 + 400)) "#00FF00" 8 ||
     fail "splash background: pixel is $(screen_pixel $((192 + 800)) $((114 + 400))), expected #00FF00"

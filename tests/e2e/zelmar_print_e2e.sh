@@ -181,7 +181,7 @@ seed_store "$store" PECH=1 nolekran=0
 app=$!
 
 menu_title='^Какой критерий нужен$'
-menu=$(wait_window "$menu_title" 60) || fail "no menu"
+menu=$(wait_window "$menu_title" 60) || fail "no menu: $(cat "$work/log/zelmar.log")"
 # The strip's buttons, in window coordinates (dialog frame 3, caption 19).
 open_gurv3() { click_at "$menu" $((3 + 56 + 37)) $((22 + 12)); }
 open_vish() { click_at "$menu" $((3 + 200 + 48)) $((22 + 12)); }
