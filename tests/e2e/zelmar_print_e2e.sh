@@ -124,11 +124,14 @@ cupsd_pid=$!
 # Every client from here on (lpadmin, lpstat, the probe, zelmar) asks this server only, and no
 # lpoptions of the machine's or of root's chooses another default.
 export CUPS_SERVER="$work/cups.sock" CUPS_SERVERROOT="$work/client" HOME="$work/home"
-deadline=$(($(now_ms) + 60000))
-until lpstat -r >/dev/null 2>&1 || [ "$(now_ms)" -ge "$deadline" ]; do sleep 0.1; done
-lpstat -r >/dev/null 2>&1 || fail "cupsd did not start"
+# lpstat -r succeeds whether or not the server answers; only its words tell.
+cups_up() { [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; }
+wait_until 60 cups_up || fail "cupsd did not start"
 
-ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF_opt\.ppd/ { print $1; exit }')
+# The whole list is read (awk stopping early would end lpinfo with a broken pipe), and a list
+# that does not come, as on a busy machine, leaves the PPD's usual path.
+ppd=$(lpinfo -m 2>>"$work/log/lpinfo.log" | awk '!ppd && /CUPS-PDF_opt\.ppd/ { ppd = $1 } END { print ppd }') ||
+    ppd=""
 if [ -n "$ppd" ]; then
     lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -m "$ppd" 2>>"$work/log/lpadmin.log"
 else
