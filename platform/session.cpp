@@ -48,6 +48,12 @@ bool probeX11(const SessionPlan &plan) {
         const char *name = plan.source == "-display" ? plan.display.c_str() : nullptr;
         void *connection = connect(name, nullptr);
         reached = hasError(connection) == 0;
+        if (reached) {
+            // Kept open for the process's life: an X server that resets when its last client
+            // leaves would otherwise reset between this check and Qt's own connection and drop
+            // Qt's (seen on a bare Xvfb where the program is the only client).
+            return true;
+        }
         disconnect(connection);
     }
     dlclose(xcb);
