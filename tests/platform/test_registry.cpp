@@ -1,4 +1,5 @@
 #include "platform/core/registry.h"
+#include "tests/support/lockholder.h"
 #include "tests/support/temphive.h"
 
 #include <gtest/gtest.h>
@@ -493,47 +494,6 @@ TEST_F(RegistryFile, two_processes_writing_at_once_keep_both_changes) {
 
 namespace {
 
-// A process of the test's own that holds the writers' lock until it is killed, as any program
-// that opens the lock file could; runs as `uid` unless that is -1.
-class LockHolder {
-public:
-    explicit LockHolder(const std::string &lockFile, uid_t uid = static_cast<uid_t>(-1)) {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(ready[0]);
-            if (uid != static_cast<uid_t>(-1) && (setgid(uid) != 0 || setuid(uid) != 0))
-                _exit(3);
-            const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
-            const char got = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-            (void)!write(ready[1], &got, 1);
-            if (got == 'y')
-                sleep(60); // a write that waits for it without bound ends after this
-            _exit(0);
-        }
-        close(ready[1]);
-        char got = 'n';
-        m_held = read(ready[0], &got, 1) == 1 && got == 'y';
-        close(ready[0]);
-    }
-    ~LockHolder() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    LockHolder(const LockHolder &) = delete;
-    LockHolder &operator=(const LockHolder &) = delete;
-
-    bool held() const { return m_held; }
-
-private:
-    pid_t m_pid = -1;
-    bool m_held = false;
-};
-
 mode_t modeOf(const std::string &path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
@@ -572,7 +532,7 @@ TEST_F(RegistryLock, a_writer_waits_for_another_holder_of_the_lock_only_up_to_th
     EXPECT_EQ(modeOf(lockFile()) & 0777, 0600u);
 
     {
-        const LockHolder holder(lockFile());
+        const testsupport::LockHolder holder(lockFile());
         ASSERT_TRUE(holder.held());
         auto w = open("\\K");
         ASSERT_TRUE(w);
@@ -593,7 +553,7 @@ TEST_F(RegistryLock, another_user_cannot_take_the_writers_lock) {
         GTEST_SKIP() << "needs root to run the lock holder as another user";
     chmod(m_dir.c_str(), 0755); // as the packaged store's folder
     open("\\K", RegistryAccess::ReadWrite, true)->writeInteger("v", 1);
-    const LockHolder student(lockFile(), 65534);
+    const testsupport::LockHolder student(lockFile(), 65534);
     EXPECT_FALSE(student.held());
     EXPECT_EQ(refusedOf([&] { open("\\K")->writeInteger("v", 2); }), "(no error)");
     EXPECT_EQ(open("\\K", RegistryAccess::Read)->readInteger("v"), 2);

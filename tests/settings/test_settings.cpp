@@ -2,6 +2,7 @@
 
 #include "platform/core/registry.h"
 #include "settings/store/treestr.h"
+#include "tests/support/lockholder.h"
 #include "tests/support/temphive.h"
 
 #include <gtest/gtest.h>
@@ -376,48 +377,13 @@ TEST_F(SettingsStore, a_copy_that_ends_later_keeps_what_another_copy_changed_mea
     }
 }
 
-// A process of the test's own holding the writers' lock, as another program could.
-class LockHolder {
-public:
-    explicit LockHolder(const std::string &lockFile) {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-            const char got = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-            (void)!write(ready[1], &got, 1);
-            sleep(60);
-            _exit(0);
-        }
-        char got = 'n';
-        m_held = read(ready[0], &got, 1) == 1 && got == 'y';
-        close(ready[0]);
-        close(ready[1]);
-    }
-    ~LockHolder() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    LockHolder(const LockHolder &) = delete;
-    LockHolder &operator=(const LockHolder &) = delete;
-
-    bool held() const { return m_held; }
-
-private:
-    pid_t m_pid = -1;
-    bool m_held = false;
-};
-
 TEST_F(SettingsStore, a_start_while_another_program_holds_the_store_goes_on_with_what_it_reads) {
     platform::setRegistryLockWait(std::chrono::milliseconds(100));
     writeStore("\"PECH\"=dword:00000001\n\"nolekran\"=dword:00000003\n"); // no PAROL
     const std::string before = readBytes(m_file);
     {
-        const LockHolder holder(m_file + ".lock");
+        const testsupport::LockHolder holder(m_file + ".lock", static_cast<uid_t>(-1),
+                                             testsupport::LockHolder::Open::CreatePrivate);
         ASSERT_TRUE(holder.held());
         EXPECT_NO_THROW(settings::LoadSettings());
         EXPECT_TRUE(settings::GetPrintFlag());
