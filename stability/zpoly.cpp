@@ -291,6 +291,24 @@ ZPoly reflect(ZPoly p) {
     return p;
 }
 
+int lowestIndex(const ZPoly &p) {
+    int k = 0;
+    while (p[k] == 0)
+        ++k;
+    return k;
+}
+
+ZPoly shiftDown(const ZPoly &p, int k) {
+    return ZPoly(p.begin() + k, p.end());
+}
+
+long bitCount(const ZPoly &p) {
+    long bits = 0;
+    for (const mpz_class &c : p)
+        bits += static_cast<long>(mpz_sizeinbase(c.get_mpz_t(), 2));
+    return bits;
+}
+
 int signAt(const ZPoly &p, const mpq_class &x) {
     if (p.empty())
         return 0;

@@ -38,6 +38,11 @@ ZPoly gcdWithCofactors(const ZPoly &a, const ZPoly &b, ZPoly &qa, ZPoly &qb);
 ZPoly divideExact(const ZPoly &a, const ZPoly &b);
 // p(-x)
 ZPoly reflect(ZPoly p);
+// Index of the lowest nonzero coefficient (p != 0), and p divided by x^k.
+int lowestIndex(const ZPoly &p);
+ZPoly shiftDown(const ZPoly &p, int k);
+// Binary digits of all coefficients together.
+long bitCount(const ZPoly &p);
 
 // Sign of p at x, and at +-infinity.
 int signAt(const ZPoly &p, const mpq_class &x);

@@ -1,0 +1,61 @@
+#include "stability/counts.h"
+
+#include "stability/roots.h"
+
+#include <algorithm>
+
+namespace stability::exact {
+
+Counts exactCounts(const ZPoly &d) {
+    Counts c;
+    while (d[c.zero] == 0)
+        ++c.zero;
+    const ZPoly d1(d.begin() + c.zero, d.end());
+    // The roots symmetric about the origin, the imaginary ones among them, form an even factor.
+    const ZPoly e = gcd(d1, reflect(d1));
+    const ZPoly r = divideExact(d1, e);
+    const int m = degree(r);
+    if (m > 0) {
+        // Ind (b0 w^(m-1) - b1 w^(m-3) + ...) / (a0 w^m - a1 w^(m-2) + ...) = m - 2 * right.
+        ZPoly den(m + 1, 0), num(m, 0);
+        for (int i = 0; i <= m; ++i) {
+            const mpz_class &coef = r[m - i];
+            const int t = i / 2;
+            const mpz_class signedCoef = (t % 2 == 0) ? coef : mpz_class(-coef);
+            if (i % 2 == 0)
+                den[m - i] = signedCoef;
+            else
+                num[m - i] = signedCoef;
+        }
+        trim(num);
+        trim(den);
+        c.right += (m - cauchyIndex(num, den)) / 2;
+    }
+    ZPoly f;
+    for (std::size_t k = 0; k < e.size(); k += 2)
+        f.push_back(e[k]);
+    trim(f);
+    int negative = 0;
+    const std::vector<ZPoly> factors = squareFreeFactors(f);
+    for (std::size_t i = 0; i < factors.size(); ++i)
+        negative += static_cast<int>(i + 1) * Sturm(factors[i]).countNegative();
+    c.imaginary = c.zero + 2 * negative;
+    c.right += degree(f) - negative;
+    return c;
+}
+
+std::vector<Root> allRoots(const ZPoly &d, int zeroRoots) {
+    std::vector<Root> roots;
+    if (zeroRoots > 0)
+        roots.push_back({0, 0, zeroRoots, 0});
+    const std::vector<ZPoly> factors = squareFreeFactors(shiftDown(d, zeroRoots));
+    for (std::size_t i = 0; i < factors.size(); ++i)
+        for (const NumericRoot &r : squareFreeRoots(factors[i]))
+            roots.push_back({r.re, r.im, static_cast<int>(i + 1), r.bound});
+    std::sort(roots.begin(), roots.end(), [](const Root &x, const Root &y) {
+        return x.re != y.re ? x.re < y.re : x.im < y.im;
+    });
+    return roots;
+}
+
+} // namespace stability::exact

@@ -1,0 +1,143 @@
+#include "stability/hurwitz.h"
+
+namespace stability::exact {
+
+namespace {
+
+mpz_class determinant(std::vector<std::vector<mpz_class>> m) {
+    const int n = static_cast<int>(m.size());
+    mpz_class prev = 1;
+    int sign = 1;
+    for (int k = 0; k < n; ++k) {
+        if (m[k][k] == 0) {
+            int r = k + 1;
+            while (r < n && m[r][k] == 0)
+                ++r;
+            if (r == n)
+                return 0;
+            std::swap(m[k], m[r]);
+            sign = -sign;
+        }
+        for (int i = k + 1; i < n; ++i) {
+            for (int j = k + 1; j < n; ++j) {
+                m[i][j] = m[i][j] * m[k][k] - m[i][k] * m[k][j];
+                mpz_divexact(m[i][j].get_mpz_t(), m[i][j].get_mpz_t(), prev.get_mpz_t());
+            }
+        }
+        prev = m[k][k];
+    }
+    return sign * prev;
+}
+
+mpz_class power(const mpz_class &base, int exponent) {
+    mpz_class r;
+    mpz_pow_ui(r.get_mpz_t(), base.get_mpz_t(), static_cast<unsigned long>(exponent));
+    return r;
+}
+
+// Fraction-free elimination without pivoting leaves each leading minor on the diagonal. Where a
+// minor is zero it steps over a block instead: the smallest r for which the next r x r block has
+// a nonzero determinant, each entry below then updated by Sylvester's identity,
+// det [[B, c], [r, s]] = det(B) s - r adj(B) c, divided by the last nonzero minor to the r-th.
+std::vector<mpz_class> leadingMinors(std::vector<std::vector<mpz_class>> m) {
+    const int n = static_cast<int>(m.size());
+    std::vector<mpz_class> minors(n, 0);
+    mpz_class prev = 1;
+    int k = 0;
+    while (k < n) {
+        int r = 0;
+        mpz_class blockDet;
+        for (int size = 1; k + size <= n; ++size) {
+            std::vector<std::vector<mpz_class>> block(size);
+            for (int i = 0; i < size; ++i)
+                block[i].assign(m[k + i].begin() + k, m[k + i].begin() + k + size);
+            blockDet = determinant(std::move(block));
+            mpz_class minor = blockDet;
+            if (size > 1)
+                mpz_divexact(minor.get_mpz_t(), minor.get_mpz_t(),
+                             power(prev, size - 1).get_mpz_t());
+            minors[k + size - 1] = minor;
+            if (minor != 0) {
+                r = size;
+                break;
+            }
+        }
+        if (r == 0)
+            break; // every later minor is zero
+        const int next = k + r;
+        const mpz_class divisor = power(prev, r);
+        if (r == 1) {
+            for (int i = next; i < n; ++i)
+                for (int j = next; j < n; ++j) {
+                    m[i][j] = m[i][j] * m[k][k] - m[i][k] * m[k][j];
+                    mpz_divexact(m[i][j].get_mpz_t(), m[i][j].get_mpz_t(), divisor.get_mpz_t());
+                }
+        } else {
+            // Fraction-free elimination of the block's r columns, pivoting among the block's own
+            // rows only (that just flips the sign), leaves the bordered determinants below.
+            std::vector<int> rows;
+            for (int i = k; i < n; ++i)
+                rows.push_back(i);
+            int sign = 1;
+            mpz_class local = 1;
+            for (int t = 0; t < r; ++t) {
+                int q = t;
+                while (m[rows[q]][k + t] == 0)
+                    ++q; // det(B) != 0 guarantees a pivot among the block rows
+                if (q != t) {
+                    std::swap(rows[q], rows[t]);
+                    sign = -sign;
+                }
+                const std::vector<mpz_class> &pivotRow = m[rows[t]];
+                for (std::size_t u = t + 1; u < rows.size(); ++u) {
+                    std::vector<mpz_class> &row = m[rows[u]];
+                    for (int j = k + t + 1; j < n; ++j) {
+                        row[j] = row[j] * pivotRow[k + t] - row[k + t] * pivotRow[j];
+                        mpz_divexact(row[j].get_mpz_t(), row[j].get_mpz_t(), local.get_mpz_t());
+                    }
+                }
+                local = pivotRow[k + t];
+            }
+            // The lower rows never moved: rows[u] == k + u for u >= r.
+            for (int i = next; i < n; ++i)
+                for (int j = next; j < n; ++j) {
+                    if (sign < 0)
+                        m[i][j] = -m[i][j];
+                    mpz_divexact(m[i][j].get_mpz_t(), m[i][j].get_mpz_t(), divisor.get_mpz_t());
+                }
+        }
+        prev = minors[next - 1];
+        k = next;
+    }
+    return minors;
+}
+
+} // namespace
+
+void hurwitz(const Polynomial &p, Analysis &a) {
+    const int n = p.degree();
+    mpz_class common = 1;
+    for (const mpq_class &c : p.coefficients)
+        mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), c.get_den_mpz_t());
+    auto coefficient = [&](int k) { return (k < 0 || k > n) ? mpq_class(0) : p.coefficients[k]; };
+    a.hurwitzMatrix.assign(n, std::vector<mpq_class>(n));
+    std::vector<std::vector<mpz_class>> scaled(n, std::vector<mpz_class>(n));
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            a.hurwitzMatrix[i][j] = coefficient(2 * j - i + 1);
+            const mpq_class s = a.hurwitzMatrix[i][j] * common;
+            scaled[i][j] = s.get_num();
+        }
+    }
+    const std::vector<mpz_class> minors = leadingMinors(scaled);
+    a.hurwitzMinors.clear();
+    mpz_class power = 1;
+    for (int k = 0; k < n; ++k) {
+        power *= common;
+        mpq_class m(minors[k], power);
+        m.canonicalize();
+        a.hurwitzMinors.push_back(m);
+    }
+}
+
+} // namespace stability::exact
