@@ -23,7 +23,6 @@ void splitDouble(double x, mpz_class &m, long &e) {
 
 } // namespace
 
-// p(x + iy) computed exactly (x, y are dyadic), then rounded to kPrecision bits.
 ExactValue evaluate(const ZPoly &p, double x, double y) {
     mpz_class mx, my;
     long ex = 0, ey = 0;
@@ -69,7 +68,6 @@ long double toLongDouble(const mpz_class &z, long shift) {
     return std::ldexp(static_cast<long double>(m), static_cast<int>(e - shift));
 }
 
-// Newton with exact evaluation; roots known to lie on an axis are kept on it.
 void polish(const ZPoly &p, const ZPoly &dp, double &x, double &y, Axis axis) {
     const bool real = axis == Axis::Real;
     for (int iteration = 0; iteration < 12; ++iteration) {
