@@ -1,0 +1,118 @@
+#include "lab/figureview.h"
+#include "lab/labwindow.h"
+#include "lab/panes.h"
+
+#include "figures/render.h"
+#include "platform/application.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+
+namespace lab {
+
+QWidget *LabWindow::figureButtons(Tab tab, FigureView *view) {
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto add = [&](const QString &caption, const QString &tip, auto handler) {
+        auto *b = new QPushButton(caption);
+        b->setAccessibleName(caption.endsWith(QStringLiteral("…")) ? caption.chopped(1) : caption);
+        b->setToolTip(tip);
+        connect(b, &QPushButton::clicked, this, handler);
+        layout->addWidget(b);
+        return b;
+    };
+    add(QStringLiteral("Увеличить"), QStringLiteral("Увеличить (+ или колесо мыши)"),
+        [view] { view->zoomIn(); });
+    add(QStringLiteral("Уменьшить"), QStringLiteral("Уменьшить (-)"), [view] { view->zoomOut(); });
+    add(QStringLiteral("Сбросить вид"),
+        QStringLiteral("Исходный масштаб (0); сдвиг — стрелки "
+                       "или перетаскивание"),
+        [view] { view->resetView(); });
+    layout->addStretch(1);
+    add(QStringLiteral("Печать…"), QStringLiteral("Печать рисунка (Ctrl+P)"),
+        [this, tab] { printFigure(tab); });
+    add(QStringLiteral("Сохранить…"),
+        QStringLiteral("Сохранить рисунок в SVG, PNG или PDF (Ctrl+S)"),
+        [this, tab] { saveFigure(tab); });
+    return row;
+}
+
+FigureView *LabWindow::viewOf(Tab tab) const {
+    switch (tab) {
+    case RootsTab:
+        return m_rootsView;
+    case MikhailovTab:
+        return m_mikhailovView;
+    default:
+        return nullptr;
+    }
+}
+
+LabWindow::Tab LabWindow::figureTabOrCurrent() const {
+    const Tab current = Tab(m_tabs->currentIndex());
+    return current == RootsTab ? RootsTab : MikhailovTab;
+}
+
+void LabWindow::setFileChooser(std::function<QString(const QString &)> chooser) {
+    m_chooseFile = std::move(chooser);
+}
+
+void LabWindow::setPrintDialog(std::function<bool(QPrinter &)> dialog) {
+    m_printDialog = std::move(dialog);
+}
+
+void LabWindow::saveFigure(Tab tab) {
+    FigureView *view = viewOf(tab);
+    if (!view)
+        return;
+    // The dialog opens where the last figure went, at first in the user's home folder.
+    if (m_saveFolder.isEmpty())
+        m_saveFolder = QDir::homePath();
+    const QString name =
+        tab == RootsTab ? QStringLiteral("korni.svg") : QStringLiteral("godograf.svg");
+    const QString path = m_chooseFile(QDir(m_saveFolder).filePath(name));
+    if (path.isEmpty())
+        return;
+    m_saveFolder = QFileInfo(path).absolutePath();
+    try {
+        figures::saveFigure(view->figure(), view->view(), path,
+                            view->size().expandedTo(QSize(640, 480)));
+        statusBar()->showMessage(QStringLiteral("Рисунок сохранён: %1").arg(path));
+    } catch (const std::exception &e) {
+        const QString message = qs(platform::errorDisplayText(e.what()));
+        statusBar()->showMessage(message);
+        platform::reportError(e.what());
+    }
+}
+
+void LabWindow::printFigure(Tab tab) {
+    FigureView *view = viewOf(tab);
+    if (!view)
+        return;
+    // At screen resolution the figure's line widths and fonts keep their proportions; the page is
+    // still drawn in vectors.
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(qs(view->figure().title));
+    if (!m_printDialog(printer))
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        platform::reportError("Не удалось начать печать");
+        return;
+    }
+    const QSize page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    figures::paintFitted(painter, view->figure(), view->view(), QRectF(QPointF(0, 0), QSizeF(page)),
+                         QSizeF(view->size().expandedTo(QSize(640, 480))));
+    painter.end();
+    statusBar()->showMessage(QStringLiteral("Рисунок отправлен на печать"));
+}
+
+} // namespace lab
