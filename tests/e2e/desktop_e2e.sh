@@ -73,14 +73,15 @@ app=$!
 
 # The splash, where it is placed, with the program's icon and no taskbar entry.
 splash=$(wait_window '^EtiketkaForm$' 20) || fail "no splash"
-sleep 0.5
+# The window manager places a window some time after it is mapped.
+wait_until 10 window_at "$splash" 192 114 || true
 expect_at "$splash" 192 114 "the splash"
 expect_icon "$splash" "the splash"
 expect_off_taskbar EtiketkaForm "the splash"
 
 menu_title='^Какой критерий нужен$'
 menu=$(wait_window "$menu_title" 30) || fail "no menu"
-sleep 1
+wait_until 10 window_at "$menu" 203 124 || true
 expect_at "$menu" 203 124 "the menu"
 xwininfo -id "$menu" -shape | grep -q 'Window shape extents: *500x60+0+0' ||
     fail "the menu lost its outline: $(xwininfo -id "$menu" -shape | grep -i extents)"
@@ -89,23 +90,42 @@ has_taskbar_entry "$menu" || fail "the menu has no taskbar entry"
 expect_main_window_hidden
 expect_off_taskbar EtiketkaForm "the splash"
 
-# Dragged by its caption, the menu follows the pointer.
-xdotool mousemove $((203 + 60)) $((124 + 10)) mousedown 1
-for step in 1 2 3 4 5 6; do
-    xdotool mousemove $((203 + 60 + step * 20)) $((124 + 10 + step * 15))
-    sleep 0.1
+# Dragged by its caption, the menu follows the pointer. The window manager follows it in its own
+# time: each step waits until the window has caught up, a step it missed is moved again, and the
+# button is released only once the window stands at the last one. A move the window manager
+# anchored late (the press reached the program after the pointer had left it, as on a busy
+# machine) is put back and dragged again.
+drag_steps() { # id grab-x grab-y (on the screen) step-x step-y steps
+    local id=$1 px=$2 py=$3 dx=$4 dy=$5 x0 y0 step
+    screen_rect "$id"
+    x0=$X y0=$Y
+    xdotool mousemove "$px" "$py" mousedown 1
+    for ((step = 1; step <= $6; step++)); do
+        xdotool mousemove $((px + step * dx)) $((py + step * dy))
+        wait_until 5 window_at "$id" $((x0 + step * dx)) $((y0 + step * dy)) || {
+            xdotool mousemove $((px + step * dx + 1)) $((py + step * dy)) \
+                mousemove $((px + step * dx)) $((py + step * dy))
+            wait_until 5 window_at "$id" $((x0 + step * dx)) $((y0 + step * dy))
+        } || break
+    done
+    xdotool mouseup 1
+    wait_until 5 window_at "$id" $((x0 + $6 * dx)) $((y0 + $6 * dy))
+}
+for attempt in 1 2 3; do
+    drag_steps "$menu" $((203 + 60)) $((124 + 10)) 20 15 6 && break
+    [ "$attempt" -lt 3 ] || break
+    screen_rect "$menu"
+    echo "note: drag $attempt left the menu at $X,$Y; dragging again"
+    xdotool windowmove "$menu" 203 124
+    wait_until 10 window_at "$menu" 203 124 || fail "the menu cannot be put back at 203,124"
 done
-# The window manager follows the pointer in its own time: the release waits for the last move.
-sleep 0.3
-xdotool mouseup 1
-sleep 0.5
 expect_at "$menu" $((203 + 120)) $((124 + 90)) "the menu after its caption was dragged"
 
 # "Гурвиц_3" (client 56,0) opens the calculator at its place; Alt+F4 closes it as "Close" does.
 window_x=$((203 + 120)) window_y=$((124 + 90))
 xdotool mousemove $((window_x + 3 + 56 + 37)) $((window_y + 22 + 12)) click 1
 calc=$(wait_window 'Критерий Гурвица 3 степени' 10) || fail "the Hurwitz-3 window did not open"
-sleep 0.5
+wait_until 10 window_at "$calc" 194 110 || true
 expect_at "$calc" 194 110 "the Hurwitz-3 window"
 expect_icon "$calc" "the Hurwitz-3 window"
 focus_window "$calc" || fail "the Hurwitz-3 window does not get the keyboard"

@@ -235,6 +235,11 @@ screen_rect() { # id
     HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
 }
 
+# Whether a window's outer rectangle stands at the given place of the screen now.
+window_at() { # id x y
+    screen_rect "$1" 2>/dev/null && [ "$X,$Y" = "$2,$3" ]
+}
+
 # The windows that the window manager manages, as decimal ids, one a line.
 managed_windows() {
     local id
@@ -260,7 +265,20 @@ session_cleanup() {
     rm -rf "$work"
 }
 
+# Under set -e a failing command that nothing checks ends the script; this says where. Through
+# fail() when the caller has defined it, so that a screenshot is kept as for any failure.
+session_error() { # status line file command
+    local where="${3##*/}:$2: $4 exited $1"
+    if declare -F fail >/dev/null; then
+        trap - ERR
+        fail "$where"
+    fi
+    echo "FAIL: $where"
+}
+
 begin_session() {
+    set -E
+    trap 'session_error "$?" "$LINENO" "${BASH_SOURCE[0]:-$0}" "$BASH_COMMAND"' ERR
     work=$(mktemp -d)
     app=""
     xvfb=""
