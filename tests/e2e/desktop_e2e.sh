@@ -31,7 +31,7 @@ start_desktop
 expect_icon() { # id what
     # xprop draws an icon it can read, or lists its numbers: width and height first.
     local icon
-    icon=$(xprop -id "$1" _NET_WM_ICON | head -3)
+    icon=$(xprop -id "$1" _NET_WM_ICON | sed -n 1,3p)
     grep -Eq 'Icon \(([0-9]+) x \1\)|= [1-9][0-9]*, [1-9]' <<<"$icon" || fail "$2 has no icon of its own"
 }
 
@@ -40,8 +40,8 @@ expect_off_taskbar() { # name what
     local id
     for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
         if has_taskbar_entry "$id"; then fail "$2 has a taskbar entry"; fi
-        if managed_windows | grep -qx "$id"; then
-            xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_PAGER ||
+        if managed_windows | grep -x "$id" >/dev/null; then
+            xprop -id "$id" _NET_WM_STATE | grep _NET_WM_STATE_SKIP_PAGER >/dev/null ||
                 fail "$2 is not kept off the pager"
         fi
     done
@@ -53,7 +53,7 @@ expect_main_window_hidden() {
     local id
     expect_off_taskbar mainForm "the main window"
     for id in $(xdotool search --name '^mainForm$' 2>/dev/null); do
-        if xwininfo -id "$id" | grep -q 'IsViewable'; then
+        if xwininfo -id "$id" | grep 'IsViewable' >/dev/null; then
             screen_rect "$id"
             [ "$X" -ge 1280 ] || [ $((X + WIDTH)) -le 0 ] || [ "$Y" -ge 1024 ] ||
                 fail "the main window is on screen at $X,$Y"
@@ -83,7 +83,7 @@ menu_title='^Какой критерий нужен$'
 menu=$(wait_window "$menu_title" 30) || fail "no menu"
 wait_until 10 window_at "$menu" 203 124 || true
 expect_at "$menu" 203 124 "the menu"
-xwininfo -id "$menu" -shape | grep -q 'Window shape extents: *500x60+0+0' ||
+xwininfo -id "$menu" -shape | grep 'Window shape extents: *500x60+0+0' >/dev/null ||
     fail "the menu lost its outline: $(xwininfo -id "$menu" -shape | grep -i extents)"
 expect_icon "$menu" "the menu"
 has_taskbar_entry "$menu" || fail "the menu has no taskbar entry"

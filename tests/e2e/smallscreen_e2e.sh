@@ -65,7 +65,7 @@ sleep 1
 # Placed at (180,112), the star is 935 pixels high: it moves up to the top of the work area.
 expect_at "$menu" 180 "$area_y" "the menu of layout 6"
 expect_caption_on_screen "$menu" "the menu"
-xwininfo -id "$menu" -shape | grep -q 'Window shape extents: *976x935+0+0' ||
+xwininfo -id "$menu" -shape | grep 'Window shape extents: *976x935+0+0' >/dev/null ||
     fail "the menu lost its outline: $(xwininfo -id "$menu" -shape | grep -i extents)"
 
 # "Вышнеградский" lies below the edge: the keyboard reaches it (tab order: "Гурвиц_3",

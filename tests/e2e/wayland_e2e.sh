@@ -61,11 +61,11 @@ grep -q 'Width: 919' <<<"$info" && grep -q 'Height: 447' <<<"$info" ||
 # The menu of layout 6, cut to its star.
 menu=$(wait_window '^Какой критерий нужен$' 30) || fail "no menu on the X side"
 sleep 1
-xwininfo -id "$menu" -shape | grep -q 'Window shape extents: *976x935+0+0' ||
+xwininfo -id "$menu" -shape | grep 'Window shape extents: *976x935+0+0' >/dev/null ||
     fail "the menu is not cut to its outline: $(xwininfo -id "$menu" -shape | grep -i extents)"
 # Where the menu stands is left to weston's own window manager, which now and then places X
 # windows by itself; the desktop stage checks the places under a window manager that honours them.
-if id=$(xdotool search --onlyvisible --name '^mainForm$' 2>/dev/null | head -1) && [ -n "$id" ]; then
+if id=$(xdotool search --onlyvisible --name '^mainForm$' 2>/dev/null | sed -n 1p) && [ -n "$id" ]; then
     screen_rect "$id"
     [ "$X" -ge 1920 ] || fail "the main window shows at $X,$Y"
 fi

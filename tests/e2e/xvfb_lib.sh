@@ -3,6 +3,9 @@
 # The caller defines fail(); begin_session gives it $work, a scratch folder, and a clean-up on exit
 # that stops the program under test ($app) and the screen ($xvfb).
 
+# Under pipefail a reader that stops early (head, grep -q) kills a writer with SIGPIPE and fails
+# the pipe: the scripts read pipes to the end (sed -n 1p, grep >/dev/null).
+
 # A screen of our own at 96 dots per inch, 1280x1024 unless $screen_size says otherwise (as
 # WIDTHxHEIGHT); Xvfb picks a free display number. Further Xvfb options may follow. Sets $xvfb to
 # its process and exports DISPLAY for the xcb platform.
@@ -41,7 +44,7 @@ focus_window() { # id
 wait_window() { # regex seconds
     local deadline=$(($(now_ms) + $2 * 1000)) id
     while [ "$(now_ms)" -lt "$deadline" ]; do
-        if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ]; then
+        if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | sed -n 1p) && [ -n "$id" ]; then
             echo "$id"
             return 0
         fi
@@ -61,7 +64,7 @@ wait_window_span() { # regex seconds
     shown_after=$start misses=0
     while :; do
         start=$(now_ms)
-        if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ]; then
+        if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | sed -n 1p) && [ -n "$id" ]; then
             window_id=$id shown_by=$(now_ms)
             return 0
         fi
@@ -94,7 +97,7 @@ wait_until() { # seconds command...
 # The colour of one pixel of the screen as it is now, as #RRGGBB.
 screen_pixel() { # x y
     import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
-        grep -o '#[0-9A-F]\{6\}' | head -1
+        grep -o '#[0-9A-F]\{6\}' | sed -n 1p
 }
 
 # Waits until a pixel of the screen has the given colour, up to the given seconds: a window is
@@ -213,7 +216,7 @@ start_desktop() {
     done
     openbox --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
     helpers+=($!)
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; do
         [ "$(now_ms)" -lt "$deadline" ] || fail "openbox did not start: $(cat "$work/openbox.log")"
         sleep 0.1
     done
@@ -251,9 +254,9 @@ managed_windows() {
 # Whether a taskbar shows the window: it is managed, not marked to be skipped and of a kind that
 # taskbars list.
 has_taskbar_entry() { # id
-    managed_windows | grep -qx "$1" || return 1
-    ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || return 1
-    ! xprop -id "$1" _NET_WM_WINDOW_TYPE | grep -Eq 'TYPE_(DOCK|DESKTOP|TOOLBAR|MENU|SPLASH|UTILITY)'
+    managed_windows | grep -x "$1" >/dev/null || return 1
+    ! xprop -id "$1" _NET_WM_STATE | grep _NET_WM_STATE_SKIP_TASKBAR >/dev/null || return 1
+    ! xprop -id "$1" _NET_WM_WINDOW_TYPE | grep -E 'TYPE_(DOCK|DESKTOP|TOOLBAR|MENU|SPLASH|UTILITY)' >/dev/null
 }
 
 # Each process is waited for, so that nothing of the test outlives it.

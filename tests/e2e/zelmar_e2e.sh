@@ -27,7 +27,7 @@ start_xvfb
 
 # The colour of one screen pixel as #RRGGBB.
 pixel() { # shot x y
-    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1
+    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sed -n 1p
 }
 shot() { import -window root "$work/$1.png" && echo "$work/$1.png"; }
 gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
