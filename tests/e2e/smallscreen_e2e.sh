@@ -33,14 +33,19 @@ read -r area_x area_y area_w area_h _ < <(xprop -root _NET_WORKAREA | sed 's/^.*
 [ "$((area_y + area_h))" -lt 768 ] || fail "the taskbar takes no room: $area_x $area_y $area_w $area_h"
 
 # The caption of a window lies in the work area, as far as the window's outline shows it.
-expect_caption_on_screen() { # id what
-    local shown extents
-    screen_rect "$1"
+caption_on_screen() { # id
+    local extents
+    screen_rect "$1" || return 1
     shown=$WIDTH
     extents=$(xwininfo -id "$1" -shape | sed -n 's/^ *Window shape extents: *\([0-9]*\)x.*/\1/p')
     [ -z "$extents" ] || [ "$extents" -ge "$shown" ] || shown=$extents
     [ "$X" -ge "$area_x" ] && [ "$Y" -ge "$area_y" ] && [ $((X + shown)) -le $((area_x + area_w)) ] &&
-        [ $((Y + 22)) -le $((area_y + area_h)) ] ||
+        [ $((Y + 22)) -le $((area_y + area_h)) ]
+}
+
+# The window manager places a window some time after it is mapped: the check waits for it.
+expect_caption_on_screen() { # id what
+    wait_until 10 caption_on_screen "$1" ||
         fail "$2: caption outside the work area (window at $X,$Y, ${shown}x$HEIGHT shown)"
 }
 
@@ -61,7 +66,7 @@ app=$!
 
 menu_title='^Какой критерий нужен$'
 menu=$(wait_window "$menu_title" 40) || fail "no menu"
-sleep 1
+wait_until 10 window_at "$menu" 180 "$area_y" || true
 # Placed at (180,112), the star is 935 pixels high: it moves up to the top of the work area.
 expect_at "$menu" 180 "$area_y" "the menu of layout 6"
 expect_caption_on_screen "$menu" "the menu"
@@ -73,11 +78,9 @@ xwininfo -id "$menu" -shape | grep 'Window shape extents: *976x935+0+0' >/dev/nu
 focus_window "$menu" || fail "the menu does not get the keyboard"
 xdotool key --clearmodifiers Tab Tab space
 vish=$(wait_window '^Критерий Вышнеградского$' 10) || fail "the keyboard did not reach \"Вышнеградский\""
-sleep 0.5
 expect_caption_on_screen "$vish" "the Vyshnegradsky window"
 click_at "$vish" $((4 + 136 + 30)) $((23 + 160 + 12))
 diagram=$(wait_window '^Vishnegrad_Form$' 10) || fail "no diagram"
-sleep 0.5
 expect_caption_on_screen "$diagram" "the diagram"
 close_request "$diagram"
 wait_gone '^Vishnegrad_Form$' 10 || fail "the diagram stays"
@@ -93,7 +96,6 @@ menu_click() { # client x, client y of a button's middle
 while read -r cx cy title; do
     menu_click "$cx" "$cy"
     win=$(wait_window "^$title\$" 10) || fail "\"$title\" did not open"
-    sleep 0.5
     expect_caption_on_screen "$win" "\"$title\""
     close_request "$win"
     wait_gone "^$title\$" 10 || fail "\"$title\" stays after the close request"
@@ -117,7 +119,7 @@ app=""
 "$starcalc" >"$work/starcalc.log" 2>&1 &
 app=$!
 form=$(wait_window '^Form1$' 20) || fail "no starcalc window"
-sleep 0.5
+wait_until 10 window_at "$form" 192 "$area_y" || true
 expect_at "$form" 192 "$area_y" "starcalc"
 expect_caption_on_screen "$form" "starcalc"
 close_request "$form"
