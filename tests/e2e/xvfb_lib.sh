@@ -280,8 +280,11 @@ session_error() { # status line file command
 }
 
 begin_session() {
-    set -E
-    trap 'session_error "$?" "$LINENO" "${BASH_SOURCE[0]:-$0}" "$BASH_COMMAND"' ERR
+    # Only under set -e: a script without it checks the statuses it wants itself.
+    if [[ $- == *e* ]]; then
+        set -E
+        trap 'session_error "$?" "$LINENO" "${BASH_SOURCE[0]:-$0}" "$BASH_COMMAND"' ERR
+    fi
     work=$(mktemp -d)
     app=""
     xvfb=""
