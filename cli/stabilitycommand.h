@@ -20,9 +20,6 @@ struct StabilityRequest {
 // Throws UsageError for a plot file name without .svg, .png or .pdf.
 int runStability(const StabilityRequest &request, std::ostream &out, std::ostream &err);
 
-std::string StabilityReport(const stability::Polynomial &p, const stability::Analysis &a);
-std::string StabilityJson(const stability::Polynomial &p, const stability::Analysis &a);
-
 // Writes the hodograph; creates an offscreen QGuiApplication for the fonts when none exists.
 // Throws platform::Error when the file cannot be written.
 void WriteMikhailovPlot(const stability::Polynomial &p, const stability::Analysis &a,

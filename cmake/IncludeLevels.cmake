@@ -16,6 +16,7 @@ set(levels
   "stability=3"       #   the exact analysis of a polynomial of any degree
   "figures/core=4"    # what the workbench's figures show, as data
   "settings/store=4"  # the settings store
+  "report=5"          # the report texts and JSON of an analysis, no Qt
   "figures=5"         # the figures drawn on screen, printer and files
   "calc=5"            # windows: the calculators and their coefficient row,
   "vish=6"            #   the Vyshnegradsky windows,

@@ -1,7 +1,7 @@
 #include "lab/labwindow.h"
 #include "lab/panes.h"
 
-#include "figures/core/stabilitytexts.h"
+#include "report/texts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,7 +47,7 @@ void showHurwitz(QTableWidget *matrix, QTableWidget *minors, QLabel *summary,
         const mpq_class &m = a.hurwitzMinors[k];
         minors->setItem(int(k), 0, cell(QStringLiteral("Δ%1").arg(k + 1), Qt::AlignLeft));
         const std::string exact = stability::ExactText(m);
-        auto *value = cell(qs(sgn(m) == 0 ? exact : exact + " " + figures::signText(m)));
+        auto *value = cell(qs(sgn(m) == 0 ? exact : exact + " " + report::signText(m)));
         if (sgn(m) <= 0)
             value->setForeground(QColor(176, 0, 0));
         else

@@ -1,7 +1,7 @@
 #include "lab/labwindow.h"
 
 #include "figures/core/stabilityfigures.h"
-#include "figures/core/stabilitytexts.h"
+#include "report/texts.h"
 #include "figures/render.h"
 #include "lab/figureview.h"
 #include "lab/panes.h"
@@ -250,7 +250,7 @@ void LabWindow::showError(const QString &message) {
 void LabWindow::showAnalysis(const stability::Polynomial &p, const stability::Analysis &a) {
     m_polynomial->setText(QStringLiteral("D(p) = ") + qs(stability::PolynomialText(p)) +
                           QStringLiteral(", степень %1").arg(a.degree));
-    const QString verdict = QStringLiteral("Система ") + qs(figures::verdictWord(a.verdict));
+    const QString verdict = QStringLiteral("Система ") + qs(report::verdictWord(a.verdict));
     m_verdict->setText(verdict);
     const char *colour = a.verdict == stability::Verdict::Stable     ? "#006400"
                          : a.verdict == stability::Verdict::Boundary ? "#a05a00"

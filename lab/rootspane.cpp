@@ -3,7 +3,7 @@
 #include "lab/panes.h"
 
 #include "figures/core/stabilityfigures.h"
-#include "figures/core/stabilitytexts.h"
+#include "report/texts.h"
 
 #include <QHeaderView>
 #include <QSplitter>
@@ -41,8 +41,8 @@ void showRoots(QTableWidget *table, QLabel *counts, FigureView *view,
     table->setRowCount(int(a.roots.size()));
     for (size_t k = 0; k < a.roots.size(); ++k) {
         const stability::Root &r = a.roots[k];
-        table->setItem(int(k), 0, cell(qs(figures::rootNumber(r.re, std::hypot(r.re, r.im)))));
-        table->setItem(int(k), 1, cell(qs(figures::rootNumber(r.im, std::hypot(r.re, r.im)))));
+        table->setItem(int(k), 0, cell(qs(report::rootNumber(r.re, std::hypot(r.re, r.im)))));
+        table->setItem(int(k), 1, cell(qs(report::rootNumber(r.im, std::hypot(r.re, r.im)))));
         table->setItem(int(k), 2, cell(QString::number(r.multiplicity), Qt::AlignCenter));
         table->setItem(int(k), 3,
                        cell(std::isinf(r.errorBound) ? QStringLiteral("∞")

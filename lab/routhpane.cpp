@@ -1,7 +1,7 @@
 #include "lab/labwindow.h"
 #include "lab/panes.h"
 
-#include "figures/core/stabilitytexts.h"
+#include "report/texts.h"
 
 #include <QVBoxLayout>
 
@@ -49,7 +49,7 @@ void showRouth(QTableWidget *table, QLabel *notesLabel, const stability::RouthTa
             background = eps ? kEpsilonRow : kZeroRow;
             if (!tip.isEmpty())
                 tip += QLatin1Char('\n');
-            tip += qs(figures::routhSpecialText(t, s));
+            tip += qs(report::routhSpecialText(t, s));
         }
         powers << label;
         const int sign = k < t.firstColumnSigns.size() ? t.firstColumnSigns[k] : 0;
@@ -74,7 +74,7 @@ void showRouth(QTableWidget *table, QLabel *notesLabel, const stability::RouthTa
     QStringList notes;
     notes << QStringLiteral("Перемен знака в первом столбце: %1.").arg(t.signChanges);
     for (const stability::RouthSpecial &s : t.special)
-        notes << qs(figures::routhSpecialText(t, s));
+        notes << qs(report::routhSpecialText(t, s));
     if (!t.decisive)
         notes << qs(t.note);
     notesLabel->setText(notes.join(QLatin1Char('\n')));

@@ -3,7 +3,7 @@
 
 #include "figures/core/figure.h"
 #include "figures/core/stabilityfigures.h"
-#include "figures/core/stabilitytexts.h"
+#include "report/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -126,16 +126,16 @@ TEST(Figures, the_hodograph_shows_every_axis_crossing_in_its_box) {
 }
 
 TEST(Figures, texts_shared_by_the_report_and_the_window) {
-    EXPECT_EQ(figures::minorLine(3, mpq_class(-22)), "Δ3 = -22 < 0");
-    EXPECT_EQ(figures::minorLine(2, mpq_class(7, 3)), "Δ2 = 7/3 > 0");
-    EXPECT_EQ(figures::minorLine(1, mpq_class(0)), "Δ1 = 0");
+    EXPECT_EQ(report::minorLine(3, mpq_class(-22)), "Δ3 = -22 < 0");
+    EXPECT_EQ(report::minorLine(2, mpq_class(7, 3)), "Δ2 = 7/3 > 0");
+    EXPECT_EQ(report::minorLine(1, mpq_class(0)), "Δ1 = 0");
     EXPECT_EQ(figures::QuadrantSequence({1, 2, 3}), "1 → 2 → 3");
     EXPECT_EQ(figures::QuadrantSequence({}), "");
-    EXPECT_EQ(figures::rootNumber(-2.5e-33, 1.7), "0");
-    EXPECT_EQ(figures::rootNumber(-0.5, 0.5), "-0.5");
-    EXPECT_EQ(figures::rootNumber(-HUGE_VAL, HUGE_VAL), "-∞");
-    EXPECT_EQ(figures::rootNumber(1.4142135623730951, 1.4142135623730951), "1.41421356237");
-    EXPECT_EQ(figures::alignedRows({{"1", "ε"}, {"-22", "7/3"}}), "    1    ε\n  -22  7/3\n");
+    EXPECT_EQ(report::rootNumber(-2.5e-33, 1.7), "0");
+    EXPECT_EQ(report::rootNumber(-0.5, 0.5), "-0.5");
+    EXPECT_EQ(report::rootNumber(-HUGE_VAL, HUGE_VAL), "-∞");
+    EXPECT_EQ(report::rootNumber(1.4142135623730951, 1.4142135623730951), "1.41421356237");
+    EXPECT_EQ(report::alignedRows({{"1", "ε"}, {"-22", "7/3"}}), "    1    ε\n  -22  7/3\n");
 }
 
 } // namespace

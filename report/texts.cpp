@@ -1,10 +1,10 @@
-#include "figures/core/stabilitytexts.h"
+#include "report/texts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace figures {
+namespace report {
 
 std::string signText(const mpq_class &value) {
     const int s = sgn(value);
@@ -82,4 +82,4 @@ std::string alignedRows(const std::vector<std::vector<std::string>> &rows,
     return out;
 }
 
-} // namespace figures
+} // namespace report

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace figures {
+namespace report {
 
 // "> 0", "< 0" or "= 0".
 std::string signText(const mpq_class &value);
@@ -37,4 +37,4 @@ std::string alignedRows(const std::vector<std::vector<std::string>> &rows,
 // Characters of a UTF-8 text.
 size_t textWidth(const std::string &utf8);
 
-} // namespace figures
+} // namespace report
