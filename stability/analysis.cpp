@@ -6,6 +6,10 @@
 #include "stability/routh.h"
 #include "stability/zpoly.h"
 
+#include "platform/core/plural.h"
+
+#include <cstdio>
+
 namespace stability {
 
 using namespace exact;
@@ -17,13 +21,8 @@ ZPoly ascending(const Polynomial &p) {
     return fromRational(q);
 }
 
-// 1 корень, 2 корня, 5 корней.
 std::string roots(int count) {
-    const int tens = count % 100, units = count % 10;
-    const char *word = (units == 1 && tens != 11)                               ? "корень"
-                       : (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) ? "корня"
-                                                                                : "корней";
-    return std::to_string(count) + " " + word;
+    return platform::Counted(count, "корень", "корня", "корней");
 }
 
 std::string zeroNote(int imaginary, int zero) {
@@ -31,20 +30,40 @@ std::string zeroNote(int imaginary, int zero) {
         return "";
     if (zero == imaginary)
         return zero == 1 ? " (нулевой)" : " (все нулевые)";
-    const bool singular = zero % 10 == 1 && zero % 100 != 11;
-    return " (из них " + std::to_string(zero) + (singular ? " нулевой)" : " нулевых)");
+    return " (из них " + std::to_string(zero) + " " +
+           platform::PluralForm(zero, "нулевой", "нулевых", "нулевых") + ")";
 }
 
-std::string reasonText(const Analysis &a) {
+// "0 кратности 2, ±1j кратности 2, ≈±1.41421j кратности 3"; empty when every root on the axis is
+// simple.
+std::string multipleNote(const Counts &c) {
+    std::string out;
+    if (c.zero >= 2)
+        out = "0 кратности " + std::to_string(c.zero);
+    for (const MultipleAxisRoot &r : c.multipleImaginary) {
+        char omega[32];
+        std::snprintf(omega, sizeof omega, "%.6g", r.omega);
+        out += (out.empty() ? "" : ", ") + std::string(r.exactInteger ? "±" : "≈±") + omega +
+               "j кратности " + std::to_string(r.multiplicity);
+    }
+    return out;
+}
+
+std::string reasonText(const Analysis &a, const Counts &c) {
     if (a.right == 0 && a.imaginary == 0)
         return "Все корни в левой полуплоскости: система устойчива.";
-    if (a.right == 0)
-        return "На мнимой оси " + roots(a.imaginary) + zeroNote(a.imaginary, a.zeroRoots) +
+    const std::string multiple = multipleNote(c);
+    const std::string axis = zeroNote(a.imaginary, a.zeroRoots) +
+                             (multiple.empty() ? "" : ", среди них кратные (" + multiple + ")");
+    if (a.right == 0 && multiple.empty())
+        return "На мнимой оси " + roots(a.imaginary) + axis +
                ", в правой полуплоскости нет: система на границе устойчивости.";
+    if (a.right == 0)
+        return "На мнимой оси " + roots(a.imaginary) + axis + ": система неустойчива.";
     if (a.imaginary == 0)
         return roots(a.right) + " в правой полуплоскости: система неустойчива.";
     return roots(a.right) + " в правой полуплоскости и " + std::to_string(a.imaginary) +
-           " на мнимой оси" + zeroNote(a.imaginary, a.zeroRoots) + ": система неустойчива.";
+           " на мнимой оси" + axis + ": система неустойчива.";
 }
 
 } // namespace
@@ -60,17 +79,29 @@ Analysis Analyze(const Polynomial &input) {
                             ". Уменьшите разброс порядков коэффициентов или длину дробей");
     Analysis a;
     a.degree = p.degree();
+    // -D has the roots of D; the Hurwitz and Routh conditions are stated for a0 > 0.
+    Polynomial positive = p;
+    if (p.coefficients[0] < 0) {
+        a.negated = true;
+        a.leadNote = "Старший коэффициент отрицателен: анализируется −D(p) с теми же корнями.";
+        for (mpq_class &c : positive.coefficients)
+            c = -c;
+    }
     // The table first: where its ε entries outgrow the bound, the error comes without the wait.
-    routh(p, a.routh);
-    hurwitz(p, a);
+    routh(positive, a.routh);
+    hurwitz(positive, a);
     const Counts c = exactCounts(d);
     a.right = c.right;
     a.imaginary = c.imaginary;
     a.zeroRoots = c.zero;
     a.left = a.degree - a.right - a.imaginary;
     a.stable = a.right == 0 && a.imaginary == 0;
-    a.verdict = a.stable ? Verdict::Stable : a.right == 0 ? Verdict::Boundary : Verdict::Unstable;
-    a.reason = reasonText(a);
+    // A multiple root on the axis makes the free motion grow (t sin t, t): unstable.
+    const bool multiple = c.zero >= 2 || !c.multipleImaginary.empty();
+    a.verdict = a.stable                    ? Verdict::Stable
+                : a.right == 0 && !multiple ? Verdict::Boundary
+                                            : Verdict::Unstable;
+    a.reason = reasonText(a, c);
     a.routh.decisive = a.routh.right == a.right && a.routh.imaginary == a.imaginary;
     if (!a.routh.decisive)
         a.routh.note = "Таблица Рауса здесь не решает задачу: число корней найдено точным методом.";

@@ -74,8 +74,13 @@ struct MikhailovCrossing {
 
 struct Analysis {
     int degree = 0;
+    // a0 < 0: the Hurwitz matrix and minors and the Routh table are those of -D(p), which has the
+    // same roots, and leadNote says so ("Старший коэффициент отрицателен: анализируется −D(p) с
+    // теми же корнями."); empty when a0 > 0.
+    bool negated = false;
+    std::string leadNote;
     // n x n, 0-based [i][j] = a_(2j - i + 1) (zero outside 0..n): row 0 is a1 a3 a5 ..., row 1 is
-    // a0 a2 a4 ..., row 2 is 0 a1 a3 ...
+    // a0 a2 a4 ..., row 2 is 0 a1 a3 ... (the a_k of -D where negated, as in the Routh table)
     std::vector<std::vector<mpq_class>> hurwitzMatrix;
     std::vector<mpq_class> hurwitzMinors; // [k] is Δ(k+1), the leading minor of order k+1
     RouthTable routh;
@@ -85,13 +90,19 @@ struct Analysis {
     int right = 0, imaginary = 0, left = 0;
     int zeroRoots = 0;
     bool stable = false; // right == imaginary == 0
+    // Boundary: no root on the right and the roots on the imaginary axis all simple; a multiple
+    // one there (zero included) makes the system unstable.
     Verdict verdict = Verdict::Unstable;
     // "Все корни в левой полуплоскости: система устойчива.",
     // "2 корня в правой полуплоскости: система неустойчива.",
     // "2 корня в правой полуплоскости и 2 на мнимой оси: система неустойчива.",
     // "На мнимой оси 2 корня, в правой полуплоскости нет: система на границе устойчивости.",
     // "На мнимой оси 3 корня (из них 1 нулевой), в правой полуплоскости нет: система на границе
-    // устойчивости."
+    // устойчивости.",
+    // "На мнимой оси 4 корня, среди них кратные (±1j кратности 2): система неустойчива.",
+    // "На мнимой оси 2 корня (все нулевые), среди них кратные (0 кратности 2): система
+    // неустойчива.", "1 корень в правой полуплоскости и 4 на мнимой оси, среди них кратные
+    // (≈±1.41421j кратности 2): система неустойчива."
     std::string reason;
 
     // D(jw) = U(w) + jV(w) for w from 0 to infinity. The quadrants (1: U>0,V>0; 2: U<0,V>0;

@@ -3,6 +3,7 @@
 #include "stability/roots.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace stability::exact {
 
@@ -37,8 +38,25 @@ Counts exactCounts(const ZPoly &d) {
     trim(f);
     int negative = 0;
     const std::vector<ZPoly> factors = squareFreeFactors(f);
-    for (std::size_t i = 0; i < factors.size(); ++i)
-        negative += static_cast<int>(i + 1) * Sturm(factors[i]).countNegative();
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+        const Sturm sturm(factors[i]);
+        const int count = sturm.countNegative();
+        negative += static_cast<int>(i + 1) * count;
+        if (i == 0 || count == 0)
+            continue;
+        // Roots x = -ω² of f, so ±jω of D, each of multiplicity i + 1.
+        const ZPoly &q = factors[i];
+        for (const Interval &x : isolateRoots(sturm, -rootUpperBound(q), -rootLowerBound(q))) {
+            const double omega = std::sqrt(-refineRoot(q, x, 60).get_d());
+            const mpz_class w(static_cast<long>(std::lround(omega)));
+            const bool exact = w > 0 && signAt(q, mpq_class(-w * w)) == 0;
+            c.multipleImaginary.push_back(
+                {exact ? w.get_d() : omega, static_cast<int>(i + 1), exact});
+        }
+    }
+    std::sort(
+        c.multipleImaginary.begin(), c.multipleImaginary.end(),
+        [](const MultipleAxisRoot &a, const MultipleAxisRoot &b) { return a.omega < b.omega; });
     c.imaginary = c.zero + 2 * negative;
     c.right += degree(f) - negative;
     return c;

@@ -156,6 +156,20 @@ std::vector<Interval> isolateRoots(const Sturm &sturm, const mpq_class &lower,
     return out;
 }
 
+mpq_class refineRoot(const ZPoly &p, Interval i, long bits) {
+    const int low = signAt(p, i.lo);
+    while (true) {
+        mpq_class m = (i.lo + i.hi) / 2;
+        const mpq_class size = std::max(mpq_class(1), mpq_class(abs(m)));
+        if (i.hi - i.lo <= size * powerOfTwo(-bits))
+            return m;
+        const int s = signAt(p, m);
+        if (s == 0)
+            return m;
+        (s == low ? i.lo : i.hi) = std::move(m);
+    }
+}
+
 mpq_class rootUpperBound(const ZPoly &p) {
     // Cauchy: |r| < 1 + max |c_k / c_n| <= 2^(e + 1).
     const int leadBits = bitLength(p.back());

@@ -82,6 +82,9 @@ struct Interval {
 };
 std::vector<Interval> isolateRoots(const Sturm &sturm, const mpq_class &lower,
                                    const mpq_class &upper);
+// The root of the square-free p inside the isolating interval, to `bits` binary digits relative
+// (absolute where the root is below 1): the midpoint of the interval narrowed by bisection.
+mpq_class refineRoot(const ZPoly &p, Interval interval, long bits);
 // Bounds: every root r of p (p(0) != 0) has lower < |r| < upper; both powers of two.
 mpq_class rootUpperBound(const ZPoly &p);
 mpq_class rootLowerBound(const ZPoly &p);

@@ -233,10 +233,24 @@ TEST(Verdict, reasonsAreRussianSentences) {
          Verdict::Boundary,
          "На мнимой оси 1 корень (нулевой), в правой полуплоскости нет: система на границе "
          "устойчивости."},
-        {{"1", "1", "0", "0"},
+        {{"1", "1", "0", "0"}, // p^2 (p + 1): the free motion grows like t
+         Verdict::Unstable,
+         "На мнимой оси 2 корня (все нулевые), среди них кратные (0 кратности 2): система "
+         "неустойчива."},
+        {{"1", "0", "2", "0", "1"}, // (p^2 + 1)^2: like t sin t
+         Verdict::Unstable,
+         "На мнимой оси 4 корня, среди них кратные (±1j кратности 2): система неустойчива."},
+        {{"1", "-1", "4", "-4", "4", "-4"}, // (p^2 + 2)^2 (p - 1)
+         Verdict::Unstable,
+         "1 корень в правой полуплоскости и 4 на мнимой оси, среди них кратные (≈±1.41421j "
+         "кратности 2): система неустойчива."},
+        {{"1", "0", "9", "0", "24", "0", "16", "0", "0"}, // p^2 (p^2 + 1)(p^2 + 4)^2
+         Verdict::Unstable,
+         "На мнимой оси 8 корней (из них 2 нулевых), среди них кратные (0 кратности 2, ±2j "
+         "кратности 2): система неустойчива."},
+        {{"1", "0", "5", "0", "4"}, // (p^2 + 1)(p^2 + 4): simple roots stay on the boundary
          Verdict::Boundary,
-         "На мнимой оси 2 корня (все нулевые), в правой полуплоскости нет: система на границе "
-         "устойчивости."},
+         "На мнимой оси 4 корня, в правой полуплоскости нет: система на границе устойчивости."},
         {{"1", "1", "1", "1", "0"},
          Verdict::Boundary,
          "На мнимой оси 3 корня (из них 1 нулевой), в правой полуплоскости нет: система на "
@@ -248,9 +262,37 @@ TEST(Verdict, reasonsAreRussianSentences) {
         EXPECT_EQ(a.stable, c.verdict == Verdict::Stable) << c.reason;
         EXPECT_EQ(a.reason, c.reason);
     }
+    // 21 zero roots and (p + 1): the counted words agree with the number.
+    std::vector<std::string> manyZeros{"1", "1"};
+    manyZeros.resize(23, "0");
+    EXPECT_EQ(analyze(manyZeros).reason,
+              "На мнимой оси 21 корень (все нулевые), среди них кратные (0 кратности 21): система "
+              "неустойчива.");
     // Five and more take the genitive plural: (p - 1)^5.
     EXPECT_EQ(analyze({"1", "-5", "10", "-10", "5", "-1"}).reason,
               "5 корней в правой полуплоскости: система неустойчива.");
+}
+
+// -(p + 1)^3: the Hurwitz and Routh conditions are those of -D, with the same roots.
+TEST(Verdict, aNegativeLeadingCoefficientIsAnalysedAsMinusD) {
+    const Analysis a = analyze({"-1", "-3", "-3", "-1"});
+    EXPECT_TRUE(a.negated);
+    EXPECT_EQ(a.leadNote,
+              "Старший коэффициент отрицателен: анализируется −D(p) с теми же корнями.");
+    EXPECT_EQ(minorTexts(a), (std::vector<std::string>{"3", "8", "8"}));
+    EXPECT_EQ(a.hurwitzMatrix[1], (std::vector<mpq_class>{1, 3, 0}));
+    EXPECT_EQ(a.routh.rows,
+              (std::vector<std::vector<std::string>>{{"1", "3"}, {"3", "1"}, {"8/3"}, {"1"}}));
+    EXPECT_EQ(a.routh.firstColumnSigns, (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(a.verdict, Verdict::Stable);
+    EXPECT_EQ(a.reason, "Все корни в левой полуплоскости: система устойчива.");
+
+    const Analysis b = analyze({"1", "3", "3", "1"});
+    EXPECT_FALSE(b.negated);
+    EXPECT_TRUE(b.leadNote.empty());
+    // A negative lead with an ε row: -(p^4 + p^3 + 2p^2 + 2p + 3).
+    EXPECT_EQ(analyze({"-1", "-1", "-2", "-2", "-3"}).routh.rows[3],
+              (std::vector<std::string>{"(2ε - 3)/ε"}));
 }
 
 TEST(Mikhailov, quadrantsTurnAndCrossings) {

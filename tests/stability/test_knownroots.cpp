@@ -140,17 +140,23 @@ void checkAgreement(const Construction &c, const Analysis &a) {
     EXPECT_EQ(a.left, c.left);
     EXPECT_EQ(a.zeroRoots, c.zero);
     EXPECT_EQ(a.stable, c.right == 0 && c.imaginary == 0);
-    const Verdict verdict = c.right > 0       ? Verdict::Unstable
-                            : c.imaginary > 0 ? Verdict::Boundary
-                                              : Verdict::Stable;
+    const bool multipleOnAxis = std::any_of(c.roots.begin(), c.roots.end(), [](const KnownRoot &r) {
+        return r.re == 0 && r.multiplicity > 1;
+    });
+    const Verdict verdict = c.right > 0 || multipleOnAxis ? Verdict::Unstable
+                            : c.imaginary > 0             ? Verdict::Boundary
+                                                          : Verdict::Stable;
     EXPECT_EQ(a.verdict, verdict);
-
-    // Hurwitz, for a0 > 0: every leading minor positive exactly when stable.
-    bool minorsPositive = true;
-    for (int k = 0; k < n; ++k) {
-        const int s = sgn(a.hurwitzMinors[k]) * ((c.lead < 0 && k % 2 == 0) ? -1 : 1);
-        minorsPositive = minorsPositive && s > 0;
+    EXPECT_EQ(a.negated, c.lead < 0);
+    EXPECT_EQ(a.leadNote.empty(), c.lead > 0);
+    if (multipleOnAxis) {
+        EXPECT_NE(a.reason.find("среди них кратные"), std::string::npos) << a.reason;
     }
+
+    // Hurwitz, of -D where a0 < 0: every leading minor positive exactly when stable.
+    bool minorsPositive = true;
+    for (int k = 0; k < n; ++k)
+        minorsPositive = minorsPositive && a.hurwitzMinors[k] > 0;
     EXPECT_EQ(minorsPositive, a.stable);
 
     // Routh: a regular table with one sign in its first column exactly when stable, and the
@@ -159,6 +165,8 @@ void checkAgreement(const Construction &c, const Analysis &a) {
         std::all_of(a.routh.firstColumnSigns.begin(), a.routh.firstColumnSigns.end(),
                     [&](int s) { return s == a.routh.firstColumnSigns[0]; });
     EXPECT_EQ(a.routh.special.empty() && oneSign, a.stable);
+    EXPECT_EQ(a.routh.firstColumnSigns[0], 1);
+    EXPECT_EQ(a.routh.signChanges == 0 && a.routh.decisive && a.routh.imaginary == 0, a.stable);
     if (a.routh.decisive) {
         EXPECT_EQ(a.routh.right, c.right);
         EXPECT_EQ(a.routh.imaginary, c.imaginary);
