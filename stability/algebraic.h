@@ -1,0 +1,52 @@
+#pragma once
+
+// Exact real algebraic numbers: the boundary values and frequencies of the parameter analyses are
+// roots of integer polynomials, held as the polynomial and an interval that isolates the root, so
+// comparisons and signs stay exact and digits come correctly rounded on demand.
+
+#include "stability/zpoly.h"
+
+#include <string>
+#include <vector>
+
+namespace stability {
+
+struct AlgebraicReal {
+    // Square-free, primitive, positive leading coefficient, ascending powers; degree 1 for a
+    // rational.
+    exact::ZPoly poly;
+    // The one root of poly in the open interval (lo, hi); lo == hi == the value for a rational.
+    mpq_class lo, hi;
+
+    bool isRational() const { return lo == hi; }
+};
+
+AlgebraicReal algebraicFromRational(const mpq_class &value);
+// The distinct real roots of p (p != 0), ascending. Each poly is the square-free part of the
+// factor of p that holds the root (irreducible where the factoring is cheap, so rationals and
+// square roots are recognised).
+std::vector<AlgebraicReal> realRoots(const exact::ZPoly &p);
+
+// -1, 0 or 1, exactly.
+int compare(const AlgebraicReal &a, const AlgebraicReal &b);
+int compare(const AlgebraicReal &a, const mpq_class &b);
+int sign(const AlgebraicReal &a);
+
+// Narrows the interval until hi - lo <= 2^-bits * max(1, |value|).
+void refine(AlgebraicReal &a, long bits);
+// A rational strictly between a and b (a < b).
+mpq_class rationalBetween(const AlgebraicReal &a, const AlgebraicReal &b);
+
+// The nearest double; the `significant` digits correctly rounded, as
+// "1.23456789012345678901234567890e+3" or in plain notation where short ("20",
+// "3.3166247903553998491149327367").
+double nearestDouble(const AlgebraicReal &a);
+std::string digits(const AlgebraicReal &a, int significant = 30);
+
+// "20", "3/7", "-6", "√11", "-√(2/3)", "2√2", and otherwise
+// "≈1.2345678901 (корень x^3 − 40x^2 − 198x + 216)".
+std::string algebraicText(const AlgebraicReal &a);
+// The polynomial in x as the report writes it: "x^3 - 40x^2 - 198x + 216".
+std::string polynomialInX(const exact::ZPoly &p);
+
+} // namespace stability
