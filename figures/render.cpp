@@ -2,7 +2,7 @@
 
 #include "platform/core/error.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -11,10 +11,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+
+#include <unistd.h>
 
 namespace figures {
 namespace {
@@ -218,8 +222,118 @@ void drawMarkers(QPainter &p, const QRectF &plot, const Box &view, const Figure 
     }
 }
 
-QString writeFailure(const QString &path) {
-    return QStringLiteral("Файл \"%1\" не удалось записать").arg(path);
+// The title in bold, centred in `band`: wrapped between words, and shrunk step by step while it
+// does not fit, so a long polynomial stays whole (and searchable in SVG and PDF) rather than cut.
+void drawTitle(QPainter &p, const QRectF &band, const QString &title) {
+    if (title.isEmpty() || !(band.width() > 0) || !(band.height() > 0))
+        return;
+    QFont font = p.font();
+    font.setBold(true);
+    const bool inPoints = font.pointSizeF() > 0;
+    const double base = inPoints ? font.pointSizeF() : font.pixelSize();
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    for (double scale = 1;; scale *= 0.9) {
+        if (inPoints)
+            font.setPointSizeF(base * scale);
+        else
+            font.setPixelSize(std::max(1, int(base * scale)));
+        const QRectF need = QFontMetricsF(font, p.device()).boundingRect(band, flags, title);
+        if ((need.height() <= band.height() && need.width() <= band.width()) || scale < 0.3)
+            break;
+    }
+    p.save();
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(band, flags, title);
+    p.restore();
+}
+
+QString writeFailure(const QString &path, int error = 0) {
+    QString reason;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        reason = QStringLiteral("на диске нет места");
+        break;
+    case EFBIG:
+        reason = QStringLiteral("превышен допустимый размер файла");
+        break;
+    case EACCES:
+    case EPERM:
+        reason = QStringLiteral("нет прав на запись в папку");
+        break;
+    case EROFS:
+        reason = QStringLiteral("папка доступна только для чтения");
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        reason = QStringLiteral("нет такой папки");
+        break;
+    case EIO:
+        reason = QStringLiteral("ошибка ввода-вывода");
+        break;
+    default:
+        break;
+    }
+    const QString text = QStringLiteral("Файл \"%1\" не удалось записать").arg(path);
+    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
+}
+
+[[noreturn]] void failToWrite(const QString &path, int error = 0) {
+    throw platform::Error(writeFailure(path, error).toStdString());
+}
+
+// The whole file in memory first: the drawing may fail on its own, and only complete bytes go on
+// to the disk.
+QByteArray renderFile(const Figure &f, const Box &view, FileKind kind, QSize size,
+                      const QString &path) {
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (kind == FileKind::Png) {
+        QImage image(size, QImage::Format_ARGB32);
+        if (image.isNull())
+            failToWrite(path);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            paintFigure(p, f, area, view);
+        }
+        if (!image.save(&buffer, "PNG"))
+            failToWrite(path);
+    } else if (kind == FileKind::Svg) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setResolution(96);
+        svg.setViewBox(area);
+        svg.setTitle(qs(f.title));
+        svg.setDescription(qs(f.description));
+        QPainter p;
+        if (!p.begin(&svg))
+            failToWrite(path);
+        paintFigure(p, f, area, view);
+        if (!p.end())
+            failToWrite(path);
+    } else {
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(qs(f.title));
+        pdf.setCreator(QStringLiteral("zelmar"));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        // Lines and texts are laid out for screen pixels; the page is drawn at that scale.
+        pdf.setResolution(96);
+        QPainter p;
+        if (!p.begin(&pdf))
+            failToWrite(path);
+        // The painter's origin is the corner of the printable area, inside the margins.
+        const QSize page = pdf.pageLayout().paintRectPixels(pdf.resolution()).size();
+        paintFitted(p, f, view, QRectF(QPointF(0, 0), QSizeF(page)), area.size());
+        if (!p.end())
+            failToWrite(path);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -237,7 +351,7 @@ std::optional<FileKind> fileKindOf(const QString &path) {
 
 QRectF plotArea(const QRectF &area) {
     // Room for the title above, the tick texts at the left and below, and the caption.
-    return area.adjusted(70, 36, -20, -52);
+    return area.adjusted(70, 48, -20, -52);
 }
 
 QPointF toScreen(const QRectF &plot, const Box &view, Point p) {
@@ -261,13 +375,9 @@ void paintFigure(QPainter &p, const Figure &f, const QRectF &area, const Box &re
     const QRectF plot = plotArea(area);
     const Box view = shownView(f, requested, plot.width(), plot.height());
 
-    QFont titleFont = p.font();
-    titleFont.setBold(true);
-    p.save();
-    p.setFont(titleFont);
-    p.setPen(Qt::black);
-    p.drawText(QRectF(area.left(), area.top() + 6, area.width(), 24), Qt::AlignCenter, qs(f.title));
-    p.restore();
+    drawTitle(
+        p, QRectF(area.left() + 8, area.top() + 4, area.width() - 16, plot.top() - area.top() - 8),
+        qs(f.title));
 
     if (!view.empty() && plot.width() > 10 && plot.height() > 10) {
         drawGrid(p, plot, view);
@@ -308,52 +418,29 @@ void saveFigure(const Figure &f, const Box &view, const QString &path, QSize siz
         throw platform::Error(QStringLiteral("Файл \"%1\": нужно расширение .svg, .png или .pdf")
                                   .arg(path)
                                   .toStdString());
-    const QRectF area(QPointF(0, 0), QSizeF(size));
-    if (*kind == FileKind::Png) {
-        QImage image(size, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            QPainter p(&image);
-            paintFigure(p, f, area, view);
-        }
-        if (!image.save(path, "PNG"))
-            throw platform::Error(writeFailure(path).toStdString());
-        return;
+    const QByteArray bytes = renderFile(f, view, *kind, size, path);
+
+    // A temporary file beside the target takes the bytes; only when every one of them is on the
+    // disk does it replace the target, so a full disk or a size limit leaves the old file whole.
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        failToWrite(path, errno);
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const int error = errno;
+        file.cancelWriting();
+        failToWrite(path, error);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw platform::Error(writeFailure(path).toStdString());
-    if (*kind == FileKind::Svg) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(size);
-        svg.setResolution(96);
-        svg.setViewBox(area);
-        svg.setTitle(qs(f.title));
-        svg.setDescription(qs(f.description));
-        QPainter p;
-        if (!p.begin(&svg))
-            throw platform::Error(writeFailure(path).toStdString());
-        paintFigure(p, f, area, view);
-        p.end();
-    } else {
-        QPdfWriter pdf(&file);
-        pdf.setTitle(qs(f.title));
-        pdf.setCreator(QStringLiteral("zelmar"));
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        // Lines and texts are laid out for screen pixels; the page is drawn at that scale.
-        pdf.setResolution(96);
-        QPainter p;
-        if (!p.begin(&pdf))
-            throw platform::Error(writeFailure(path).toStdString());
-        // The painter's origin is the corner of the printable area, inside the margins.
-        const QSize page = pdf.pageLayout().paintRectPixels(pdf.resolution()).size();
-        paintFitted(p, f, view, QRectF(QPointF(0, 0), QSizeF(page)), area.size());
-        p.end();
+    // commit() syncs too, but ignores a failure to.
+    if (::fsync(file.handle()) != 0) {
+        const int error = errno;
+        file.cancelWriting();
+        failToWrite(path, error);
     }
-    if (file.error() != QFileDevice::NoError || !file.flush())
-        throw platform::Error(writeFailure(path).toStdString());
+    errno = 0;
+    if (!file.commit())
+        failToWrite(path, errno);
 }
 
 } // namespace figures

@@ -35,8 +35,11 @@ QPointF toScreen(const QRectF &plot, const Box &view, Point p);
 Point toPlane(const QRectF &plot, const Box &view, QPointF s);
 
 // Writes the figure to `path`, its kind by the extension; `size` in pixels (PNG, SVG) or the
-// page's aspect (PDF). Throws platform::Error with a Russian message when the extension is not
-// .svg, .png or .pdf or the file cannot be written.
+// page's aspect (PDF). The file is drawn in memory, written to a temporary file in the same folder,
+// synced, and only then renamed over `path`: a save that fails (no room, a size limit, no right
+// to write) leaves the file that was there as it was and throws platform::Error with a Russian
+// message naming the file, «Файл "…" не удалось записать: на диске нет места». The extension must
+// be .svg, .png or .pdf.
 void saveFigure(const Figure &figure, const Box &view, const QString &path,
                 QSize size = QSize(900, 700));
 

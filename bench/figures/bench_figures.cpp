@@ -1,5 +1,6 @@
 // The hodograph pane on every zoom or pan step: building the figure (sampling D(jw)) and painting
-// it into a pane-sized image should both stay well inside one frame.
+// it into a pane-sized image should both stay well inside one frame. A save (drawn in memory,
+// written beside the target, synced, renamed) should stay well under a second.
 
 #include "figures/core/stabilityfigures.h"
 #include "figures/render.h"
@@ -7,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +52,18 @@ void BM_PaintHodograph(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_PaintHodograph)->Arg(6)->Arg(40)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFigure(benchmark::State &state) {
+    static const char *const names[] = {"godograf.svg", "godograf.png", "godograf.pdf"};
+    const stability::Polynomial p = stablePolynomial(12);
+    const figures::Figure f = figures::MikhailovFigure(p, stability::Analyze(p));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(names[state.range(0)]));
+    for (auto _ : state)
+        figures::saveFigure(f, f.view, path);
+    state.SetLabel(names[state.range(0)]);
+}
+BENCHMARK(BM_SaveFigure)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -43,7 +43,7 @@ struct Marker {
 };
 
 struct Figure {
-    std::string title;
+    std::string title;     // above the plot, wrapped and shrunk to fit; names the polynomial
     std::string xAxisName; // "Re"
     std::string yAxisName; // "Im"
     Box view;              // the box shown at first and after a reset

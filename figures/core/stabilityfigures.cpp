@@ -1,5 +1,7 @@
 #include "figures/core/stabilityfigures.h"
 
+#include "platform/core/plural.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,16 +18,6 @@ Point compress(Point p, int degree) {
         return p;
     const double scale = std::pow(r, 1.0 / degree) / r;
     return {p.x * scale, p.y * scale};
-}
-
-std::string rootsWord(int n) {
-    const int last = n % 10;
-    const int lastTwo = n % 100;
-    if (last == 1 && lastTwo != 11)
-        return "корень";
-    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
-        return "корня";
-    return "корней";
 }
 
 } // namespace
@@ -46,6 +38,12 @@ std::string QuadrantSequence(const std::vector<int> &quadrants) {
         s += std::to_string(quadrants[i]);
     }
     return s;
+}
+
+Figure RootsFigure(const stability::Polynomial &p, const stability::Analysis &a) {
+    Figure f = RootsFigure(a);
+    f.title += " " + stability::PolynomialText(p) + " = 0";
+    return f;
 }
 
 Figure RootsFigure(const stability::Analysis &a) {
@@ -73,9 +71,10 @@ Figure RootsFigure(const stability::Analysis &a) {
     f.caption = "Справа от мнимой оси: " + std::to_string(a.right) +
                 ", на мнимой оси: " + std::to_string(a.imaginary) +
                 ", слева: " + std::to_string(a.left);
-    f.description = "Корни на комплексной плоскости: " + std::to_string(total) + " " +
-                    rootsWord(total) + ", различных " + std::to_string(a.roots.size()) +
-                    "; мнимая ось выделена. " + f.caption + ".";
+    f.description =
+        "Корни на комплексной плоскости: " + platform::Counted(total, "корень", "корня", "корней") +
+        ", различных " + std::to_string(a.roots.size()) + "; мнимая ось выделена. " + f.caption +
+        ".";
     return f;
 }
 
@@ -100,7 +99,9 @@ double MikhailovOmegaEnd(const stability::Analysis &a) {
 Figure MikhailovFigure(const stability::Polynomial &p, const stability::Analysis &a,
                        bool compressed) {
     Figure f;
-    f.title = compressed ? "Годограф Михайлова (сжатый масштаб)" : "Годограф Михайлова";
+    f.title =
+        std::string(compressed ? "Годограф Михайлова (сжатый масштаб)" : "Годограф Михайлова") +
+        " для D(p) = " + stability::PolynomialText(p);
     f.xAxisName = "U(ω)";
     f.yAxisName = "jV(ω)";
     f.numberQuadrants = true;
@@ -145,10 +146,14 @@ Figure MikhailovFigure(const stability::Polynomial &p, const stability::Analysis
     else
         f.caption = "Квадранты: " + QuadrantSequence(a.mikhailovQuadrants) + "; поворот " +
                     std::to_string(a.mikhailovQuarterTurns) + "·π/2; степень " + std::to_string(n);
+    const long long crossings = static_cast<long long>(a.mikhailovCrossings.size());
     f.description = "Годограф Михайлова D(jω) для ω от 0 до " + shortNumber(end) + ", " +
-                    std::to_string(f.curves[0].points.size()) + " точек, " +
-                    std::to_string(a.mikhailovCrossings.size()) + " пересечений осей отмечено. " +
-                    f.caption + ".";
+                    platform::Counted(static_cast<long long>(f.curves[0].points.size()), "точка",
+                                      "точки", "точек") +
+                    ", " +
+                    platform::Counted(crossings, "пересечение", "пересечения", "пересечений") +
+                    " осей " + platform::PluralForm(crossings, "отмечено", "отмечены", "отмечено") +
+                    ". " + f.caption + ".";
     return f;
 }
 

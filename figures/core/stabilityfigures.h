@@ -8,8 +8,13 @@
 
 namespace figures {
 
+// The title names the equation, "Корни характеристического уравнения p^3 + 3p^2 + 3p + 1 = 0", so
+// a printed figure can be matched to its task.
+Figure RootsFigure(const stability::Polynomial &p, const stability::Analysis &analysis);
+// The same without the equation in the title, for a caller that no longer holds the polynomial.
 Figure RootsFigure(const stability::Analysis &analysis);
 
+// Titled "Годограф Михайлова для D(p) = …" with the polynomial as the report writes it.
 // `compressed` draws every point of D(jw) at its own angle but at the n-th root of its distance
 // from the origin (n the degree), so the early turns stay visible beside the later, far larger
 // ones; the quadrants passed are the same.

@@ -125,6 +125,36 @@ TEST(Figures, the_hodograph_shows_every_axis_crossing_in_its_box) {
     }
 }
 
+TEST(Figures, titles_name_the_polynomial_and_counts_agree_with_their_words) {
+    const struct {
+        std::vector<std::string> coefficients;
+        const char *roots;     // in the roots figure's description
+        const char *hodograph; // in the hodograph's
+    } rows[] = {
+        // No crossing: w = 0 only starts the curve.
+        {{"1", "1"}, "1 корень,", "2401 точка, 0 пересечений осей отмечено."},
+        {{"1", "3", "3", "1"}, "3 корня,", "2403 точки, 2 пересечения осей отмечены."},
+        {{"1", "0", "1"}, "2 корня,", "2402 точки, 1 пересечение осей отмечено."},
+        {{"1", "6", "15", "20", "15", "6", "1"},
+         "6 корней,",
+         "точек, 5 пересечений осей отмечено."},
+    };
+    for (const auto &row : rows) {
+        const auto p = polynomial(row.coefficients);
+        const stability::Analysis a = stability::Analyze(p);
+        const std::string text = stability::PolynomialText(p);
+        SCOPED_TRACE(text);
+        const figures::Figure roots = figures::RootsFigure(p, a);
+        EXPECT_EQ(roots.title, "Корни характеристического уравнения " + text + " = 0");
+        EXPECT_NE(roots.description.find(row.roots), std::string::npos) << roots.description;
+        EXPECT_EQ(figures::MikhailovFigure(p, a).title, "Годограф Михайлова для D(p) = " + text);
+        const figures::Figure compressed = figures::MikhailovFigure(p, a, true);
+        EXPECT_EQ(compressed.title, "Годограф Михайлова (сжатый масштаб) для D(p) = " + text);
+        EXPECT_NE(compressed.description.find(row.hodograph), std::string::npos)
+            << compressed.description;
+    }
+}
+
 TEST(Figures, texts_shared_by_the_report_and_the_window) {
     EXPECT_EQ(report::minorLine(3, mpq_class(-22)), "Δ3 = -22 < 0");
     EXPECT_EQ(report::minorLine(2, mpq_class(7, 3)), "Δ2 = 7/3 > 0");
@@ -135,7 +165,31 @@ TEST(Figures, texts_shared_by_the_report_and_the_window) {
     EXPECT_EQ(report::rootNumber(-0.5, 0.5), "-0.5");
     EXPECT_EQ(report::rootNumber(-HUGE_VAL, HUGE_VAL), "-∞");
     EXPECT_EQ(report::rootNumber(1.4142135623730951, 1.4142135623730951), "1.41421356237");
+    EXPECT_EQ(report::rootNumber(NAN, NAN), "вне диапазона");
     EXPECT_EQ(report::alignedRows({{"1", "ε"}, {"-22", "7/3"}}), "    1    ε\n  -22  7/3\n");
+}
+
+TEST(Figures, error_bounds_are_written_rounded_up) {
+    const struct {
+        double bound;
+        const char *text;
+    } rows[] = {
+        {0, "0"},
+        {2.220446049250313e-16, "≤ 2.3e-16"},
+        {2.2e-16, "≤ 2.2e-16"},
+        {2.5074334358125516e-16, "≤ 2.6e-16"},
+        {1e-12, "≤ 1e-12"},
+        {0.099999, "≤ 0.1"},
+        {9.96, "≤ 10"},
+        {0.5, "≤ 0.5"},
+        {1.2345e5, "≤ 1.3e+05"},
+        {HUGE_VAL, "∞"},
+        {NAN, "∞"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.bound);
+        EXPECT_EQ(report::boundText(row.bound), row.text);
+    }
 }
 
 } // namespace
