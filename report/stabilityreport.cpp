@@ -36,8 +36,8 @@ std::string jsonString(const std::string &s) {
     return out + "\"";
 }
 
-// The shortest text that reads back as the same double; JSON has no infinity, so a root beyond the
-// double range is null.
+// The shortest text that reads back as the same double; JSON has neither infinity nor NaN, so a
+// root's part beyond the double range, and its infinite bound, are null.
 std::string jsonNumber(double value) {
     if (!std::isfinite(value))
         return "null";
@@ -114,12 +114,12 @@ std::string StabilityReport(const stability::Polynomial &p, const stability::Ana
     if (!a.routh.decisive)
         r += "  " + a.routh.note + "\n";
 
-    r += "\nКорни (Re, Im, кратность):\n";
-    std::vector<std::vector<std::string>> roots;
+    r += "\nКорни:\n";
+    std::vector<std::vector<std::string>> roots{{"Re", "Im", "Кратность", "Погрешность"}};
     for (const stability::Root &root : a.roots)
         roots.push_back({report::rootNumber(root.re, std::hypot(root.re, root.im)),
                          report::rootNumber(root.im, std::hypot(root.re, root.im)),
-                         std::to_string(root.multiplicity)});
+                         std::to_string(root.multiplicity), report::boundText(root.errorBound)});
     r += alignedRows(roots);
     r += "Справа от мнимой оси: " + std::to_string(a.right) +
          ", на мнимой оси: " + std::to_string(a.imaginary) + ", слева: " + std::to_string(a.left) +
@@ -162,7 +162,7 @@ std::string StabilityJson(const stability::Polynomial &p, const stability::Analy
          jsonList(a.mikhailovQuadrants, [](int q) { return std::to_string(q); });
     j += ", \"roots\": " + jsonList(a.roots, [](const stability::Root &r) {
              return std::string("[").append(jsonNumber(r.re)) + ", " + jsonNumber(r.im) + ", " +
-                    std::to_string(r.multiplicity) + "]";
+                    std::to_string(r.multiplicity) + ", " + jsonNumber(r.errorBound) + "]";
          });
     return j + "}";
 }

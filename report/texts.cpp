@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace report {
 
@@ -43,6 +44,8 @@ std::string verdictWord(stability::Verdict verdict) {
 }
 
 std::string rootNumber(double value, double modulus) {
+    if (std::isnan(value))
+        return "вне диапазона";
     if (std::isinf(value))
         return value < 0 ? "-∞" : "∞";
     if (value == 0 || std::fabs(value) < 1e-14 * modulus)
@@ -50,6 +53,24 @@ std::string rootNumber(double value, double modulus) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.12g", value);
     return buffer;
+}
+
+std::string boundText(double bound) {
+    if (bound == 0)
+        return "0";
+    if (!(bound > 0) || std::isinf(bound))
+        return "∞";
+    // Two digits, rounded up: a bound written smaller than it is would no longer hold.
+    char buffer[40];
+    double shown = bound;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::snprintf(buffer, sizeof buffer, "%.2g", shown);
+        const double written = std::strtod(buffer, nullptr);
+        if (written >= bound)
+            break;
+        shown = written + std::pow(10.0, std::floor(std::log10(written)) - 1);
+    }
+    return std::string("≤ ") + buffer;
 }
 
 size_t textWidth(const std::string &utf8) {

@@ -25,9 +25,13 @@ std::string routhSpecialText(const stability::RouthTable &table,
 std::string verdictWord(stability::Verdict verdict);
 
 // A root's coordinate as text with up to 12 significant digits. A coordinate below 1e-14 of the
-// root's modulus is rounding noise (a root on an axis) and shows as "0"; one beyond the double
-// range shows as "-∞" or "∞".
+// root's modulus is rounding noise (a root on an axis) and shows as "0"; one that no double holds
+// (NaN) as "вне диапазона", an infinite one as "-∞" or "∞".
 std::string rootNumber(double value, double modulus = 0);
+
+// A root's proven error bound: "0" when the root is exact, else "≤ 2.2e-16" with two digits rounded
+// up, so the text still bounds the error; "∞" for an infinite bound (a root out of range).
+std::string boundText(double bound);
 
 // Rows of texts laid out in right-aligned columns, one line per row, with `indent` in front; widths
 // count characters, not bytes (ε).
