@@ -70,8 +70,8 @@ std::string vyshnegradsky(const std::vector<std::string> &texts) {
 
 const std::vector<Calculator> &calculators() {
     static const std::vector<Calculator> all = {
-        {"g3", "А0 А1 А2 А3", 4, &gurv3},           {"g4", "А0 А1 А2 А3 A4", 5, &gurv4},
-        {"g5", "А0 А1 А2 А3 A4 A5", 6, &gurv5},     {"k2", "А0 А1 А2", 3, &korni2},
+        {"g3", "А0 А1 А2 А3", 4, &gurv3},           {"g4", "А0 А1 А2 А3 А4", 5, &gurv4},
+        {"g5", "А0 А1 А2 А3 А4 А5", 6, &gurv5},     {"k2", "А0 А1 А2", 3, &korni2},
         {"vish", "А0 А1 А2 А3", 4, &vyshnegradsky},
     };
     return all;

@@ -14,7 +14,8 @@ namespace cli {
 namespace {
 
 const char kUsage[] = "Использование: zelmar-cli g3|g4|g5|k2|vish А0 А1 … [--separator ,]\n"
-                      "               zelmar-cli stability a0 a1 … an [--json] [--plot ФАЙЛ]\n"
+                      "               zelmar-cli stability a0 a1 … an [--json] [--plot ФАЙЛ\n"
+                      "                          [--scale normal|compressed] [--size ШxВ]]\n"
                       "Подробнее: zelmar-cli --help\n";
 
 struct Arguments {
@@ -23,6 +24,8 @@ struct Arguments {
     std::optional<std::string> separator;
     bool json = false;
     std::optional<std::string> plot;
+    std::optional<std::string> scale;
+    std::optional<std::string> size;
     bool help = false;
 };
 
@@ -64,6 +67,10 @@ Arguments parse(const std::vector<std::string> &args) {
             a.separator = value();
         else if (name == "--plot")
             a.plot = value();
+        else if (name == "--scale")
+            a.scale = value();
+        else if (name == "--size")
+            a.size = value();
         else if (name == "--json" && !inlineValue)
             a.json = true;
         else if (name == "--help" && !inlineValue)
@@ -76,8 +83,9 @@ Arguments parse(const std::vector<std::string> &args) {
 
 int runCalculator(const Calculator &calc, const Arguments &a, std::ostream &out,
                   std::ostream &err) {
-    if (a.json || a.plot)
-        throw UsageError(std::string("ключи --json и --plot относятся только к stability"));
+    if (a.json || a.plot || a.scale || a.size)
+        throw UsageError(
+            std::string("ключи --json, --plot, --scale и --size относятся только к stability"));
     if (static_cast<int>(a.values.size()) != calc.fields)
         throw UsageError(std::string(calc.name) + ": нужно текстов полей " +
                          std::to_string(calc.fields) + " (" + calc.fieldList + "), задано " +
@@ -102,6 +110,43 @@ int runCalculator(const Calculator &calc, const Arguments &a, std::ostream &out,
     }
 }
 
+bool parseScale(const std::string &word) {
+    if (word == "normal")
+        return false;
+    if (word == "compressed")
+        return true;
+    throw UsageError("масштаб --scale может быть только normal или compressed, задано \"" + word +
+                     "\"");
+}
+
+// "800x600" (an "х" or "X" also serves): both sides whole numbers from 1 to kMaxPlotSide.
+PlotSize parseSize(const std::string &word) {
+    const std::string problem = "размер --size задаётся как ШИРИНАxВЫСОТА в пикселях, каждая от 1 "
+                                "до " +
+                                std::to_string(kMaxPlotSide) + ", например 900x700; задано \"" +
+                                word + "\"";
+    size_t cut = std::string::npos;
+    size_t cutLength = 0;
+    for (const char *mark : {"x", "X", "х", "Х"})
+        if (const size_t at = word.find(mark); at != std::string::npos) {
+            cut = at;
+            cutLength = std::string(mark).size();
+            break;
+        }
+    if (cut == std::string::npos)
+        throw UsageError(problem);
+    auto side = [&](const std::string &digits) {
+        if (digits.empty() || digits.size() > 6 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            throw UsageError(problem);
+        const int value = std::stoi(digits);
+        if (value < 1 || value > kMaxPlotSide)
+            throw UsageError(problem);
+        return value;
+    };
+    return {side(word.substr(0, cut)), side(word.substr(cut + cutLength))};
+}
+
 } // namespace
 
 int RunCli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
@@ -124,9 +169,22 @@ int RunCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         if (a.command == "stability") {
             if (a.separator)
                 throw UsageError("ключ --separator относится только к калькуляторам");
-            StabilityRequest request{a.values, a.json, a.plot.value_or("")};
             if (a.values.empty())
                 throw UsageError("stability ждёт коэффициенты a0 a1 … an");
+            StabilityRequest request;
+            request.coefficients = a.values;
+            request.json = a.json;
+            if (a.plot) {
+                if (a.plot->empty())
+                    throw UsageError("ключу --plot нужно имя файла");
+                request.plotPath = *a.plot;
+            } else if (a.scale || a.size) {
+                throw UsageError("ключи --scale и --size задают вид графика: нужен ключ --plot");
+            }
+            if (a.scale)
+                request.compressed = parseScale(*a.scale);
+            if (a.size)
+                request.plotSize = parseSize(*a.size);
             return runStability(request, out, err);
         }
         throw UsageError("неизвестная команда " + a.command);

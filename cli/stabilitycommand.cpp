@@ -55,10 +55,10 @@ private:
 } // namespace
 
 void WriteMikhailovPlot(const stability::Polynomial &p, const stability::Analysis &a,
-                        const std::string &path) {
+                        const std::string &path, bool compressed, PlotSize size) {
     GuiForPlot gui;
-    const figures::Figure f = figures::MikhailovFigure(p, a);
-    figures::saveFigure(f, f.view, QString::fromStdString(path));
+    const figures::Figure f = figures::MikhailovFigure(p, a, compressed);
+    figures::saveFigure(f, f.view, QString::fromStdString(path), QSize(size.width, size.height));
 }
 
 int runStability(const StabilityRequest &request, std::ostream &out, std::ostream &err) {
@@ -69,7 +69,7 @@ int runStability(const StabilityRequest &request, std::ostream &out, std::ostrea
         const stability::Polynomial p = stability::ParsePolynomial(request.coefficients);
         const stability::Analysis a = stability::Analyze(p);
         if (!request.plotPath.empty())
-            WriteMikhailovPlot(p, a, request.plotPath);
+            WriteMikhailovPlot(p, a, request.plotPath, request.compressed, request.plotSize);
         out << (request.json ? report::StabilityJson(p, a) + "\n" : report::StabilityReport(p, a));
         return kExitOk;
     } catch (const std::exception &e) {

@@ -11,18 +11,29 @@
 
 namespace cli {
 
+// The largest side of a plot given with --size; an image beyond it would take gigabytes.
+inline constexpr int kMaxPlotSide = 10000;
+
+struct PlotSize {
+    int width = 900; // pixels for PNG; for SVG and PDF the same numbers give the page's aspect
+    int height = 700;
+};
+
 struct StabilityRequest {
     std::vector<std::string> coefficients; // a0 (highest power) first
     bool json = false;
-    std::string plotPath; // empty: no plot
+    std::string plotPath;    // empty: no plot
+    bool compressed = false; // the hodograph in the compressed scale, as the lab's checkbox
+    PlotSize plotSize;
 };
 
 // Throws UsageError for a plot file name without .svg, .png or .pdf.
 int runStability(const StabilityRequest &request, std::ostream &out, std::ostream &err);
 
 // Writes the hodograph; creates an offscreen QGuiApplication for the fonts when none exists.
-// Throws platform::Error when the file cannot be written.
+// Throws platform::Error when the file cannot be written; the file that was there stays.
 void WriteMikhailovPlot(const stability::Polynomial &p, const stability::Analysis &a,
-                        const std::string &path);
+                        const std::string &path, bool compressed = false,
+                        PlotSize size = PlotSize());
 
 } // namespace cli

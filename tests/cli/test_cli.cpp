@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,6 +131,30 @@ TEST(Cli, arguments_that_form_no_command_give_the_usage_and_status_2) {
         {"stability without coefficients", {"stability", "--json"}, "коэффициенты"},
         {"separator for stability", {"stability", "1", "2", "--separator", ","}, "--separator"},
         {"plot of an unknown kind", {"stability", "1", "2", "--plot", "x.jpg"}, ".svg, .png"},
+        {"plot with an empty name", {"stability", "1", "2", "--plot="}, "--plot нужно имя файла"},
+        {"plot with an empty word", {"stability", "1", "2", "--plot", ""}, "--plot нужно имя"},
+        {"plot without a name", {"stability", "1", "2", "--plot"}, "нужно значение"},
+        {"unknown scale", {"stability", "1", "2", "--plot", "m.svg", "--scale", "log"}, "normal"},
+        {"scale without a plot", {"stability", "1", "2", "--scale", "compressed"}, "--plot"},
+        {"size without a plot", {"stability", "1", "2", "--size", "900x700"}, "--plot"},
+        {"size for a calculator", {"g3", "1", "1", "1", "1", "--size", "9x9"}, "stability"},
+        {"size zero",
+         {"stability", "1", "2", "--plot", "m.png", "--size", "0x700"},
+         "ШИРИНАxВЫСОТА"},
+        {"size too large",
+         {"stability", "1", "2", "--plot", "m.png", "--size", "10001x10"},
+         "от 1 до 10000"},
+        {"size negative",
+         {"stability", "1", "2", "--plot", "m.png", "--size=-5x5"},
+         "задано \"-5x5\""},
+        {"size one side", {"stability", "1", "2", "--plot", "m.png", "--size", "900"}, "например"},
+        {"size not numbers", {"stability", "1", "2", "--plot", "m.png", "--size", "axb"}, "--size"},
+        {"size with a blank",
+         {"stability", "1", "2", "--plot", "m.png", "--size", "9 x9"},
+         "--size"},
+        {"size of huge digits",
+         {"stability", "1", "2", "--plot", "m.png", "--size", "99999999999x1"},
+         "--size"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -152,9 +177,22 @@ TEST(Cli, help_names_every_command_and_the_order_of_the_fields) {
     }
     const std::string help = cli::helpText();
     for (const char *needle :
-         {"g3 А0 А1 А2 А3", "g4 ", "g5 ", "k2 А0 А1 А2", "vish А0 А1 А2 А3", "stability a0 a1 … an",
-          "--separator ,", "--json", "--plot ФАЙЛ", "сначала поле «А0=»"})
+         {"g3 А0 А1 А2 А3", "g4 А0 А1 А2 А3 А4 ", "g5 А0 А1 А2 А3 А4 А5 ", "k2 А0 А1 А2",
+          "vish А0 А1 А2 А3", "stability a0 a1 … an", "--separator ,", "--json", "--plot ФАЙЛ",
+          "--scale normal|compressed", "--size ШxВ", "сначала поле «А0=»"})
         EXPECT_NE(help.find(needle), std::string::npos) << needle;
+}
+
+// The fields are captioned with the Cyrillic "А" in the windows; a Latin "A" in one line of the
+// help or the usage would not match them.
+TEST(Cli, field_names_use_the_cyrillic_letter_everywhere) {
+    const std::string usage = run({"g4", "1"}).err;
+    for (const std::string &text : {cli::helpText(), usage}) {
+        for (size_t i = 0; i + 1 < text.size(); ++i)
+            EXPECT_FALSE(text[i] == 'A' && text[i + 1] >= '0' && text[i + 1] <= '9')
+                << text.substr(i, 20);
+    }
+    EXPECT_NE(usage.find("(А0 А1 А2 А3 А4)"), std::string::npos) << usage;
 }
 
 QJsonObject stabilityJson(const std::vector<std::string> &coefficients) {
@@ -279,8 +317,10 @@ TEST(Cli, stability_json_has_the_exact_texts_counts_and_roots) {
         int multiplicities = 0;
         for (const QJsonValue &r : o.value("roots").toArray()) {
             const QJsonArray root = r.toArray();
-            ASSERT_EQ(root.size(), 3);
-            EXPECT_TRUE(root[0].isDouble() && root[1].isDouble() && root[2].isDouble());
+            ASSERT_EQ(root.size(), 4);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_TRUE(root[k].isDouble()) << k;
+            EXPECT_GE(root[3].toDouble(), 0);
             multiplicities += root[2].toInt();
         }
         EXPECT_EQ(multiplicities, row.degree);
@@ -296,6 +336,9 @@ TEST(Cli, stability_json_roots_carry_their_multiplicity_and_values) {
     EXPECT_NEAR(double_root[0].toDouble(), -1, 1e-12);
     EXPECT_NEAR(double_root[1].toDouble(), 0, 1e-12);
     EXPECT_EQ(double_root[2].toInt(), 2);
+    // Each root lies within its bound of the true one.
+    EXPECT_LE(std::hypot(double_root[0].toDouble() + 1, double_root[1].toDouble()),
+              double_root[3].toDouble());
     EXPECT_NEAR(roots[1].toArray()[1].toDouble(), -2, 1e-12);
     EXPECT_NEAR(roots[2].toArray()[1].toDouble(), 2, 1e-12);
     EXPECT_EQ(o.value("imaginary").toInt(), 2);
@@ -305,10 +348,11 @@ TEST(Cli, stability_json_roots_carry_their_multiplicity_and_values) {
 TEST(Cli, stability_json_stays_json_for_a_root_beyond_the_double_range) {
     const QJsonObject o = stabilityJson({"1e-400", "1"});
     const QJsonArray root = o.value("roots").toArray().at(0).toArray();
-    ASSERT_EQ(root.size(), 3);
+    ASSERT_EQ(root.size(), 4);
     EXPECT_TRUE(root[0].isNull());
     EXPECT_EQ(root[1].toDouble(-1), 0);
     EXPECT_EQ(root[2].toInt(), 1);
+    EXPECT_TRUE(root[3].isNull()); // the bound is infinite
     EXPECT_EQ(o.value("left").toInt(), 1);
 }
 
@@ -319,7 +363,8 @@ TEST(Cli, stability_report_is_russian_and_ends_with_the_verdict) {
     for (const char *needle :
          {"Полином: p^6 + 6p^5 + 15p^4 + 20p^3 + 15p^2 + 6p + 1\n", "Матрица Гурвица:\n",
           "  Δ6 = 32768 > 0\n", "Таблица Рауса:\n", "  p^1  |  256/63\n",
-          "Корни (Re, Im, кратность):\n  -1  0  6\n", "квадранты 1 → 2 → 3 → 4 → 1 → 2",
+          "Корни:\n  Re  Im  Кратность  Погрешность\n  -1   0          6            0\n",
+          "квадранты 1 → 2 → 3 → 4 → 1 → 2",
           "Вывод: система устойчива.\nВсе корни в левой полуплоскости: система устойчива.\n"})
         EXPECT_NE(r.out.find(needle), std::string::npos) << needle << "\n" << r.out;
 
@@ -329,7 +374,8 @@ TEST(Cli, stability_report_is_russian_and_ends_with_the_verdict) {
          {"  Δ2 = 4 > 0\n  Δ3 = 0\n", "  p^3  |    8  24\n",
           "Строка p^3: вся строка нулевая; записаны коэффициенты производной вспомогательного "
           "полинома 2p^4 + 12p^2 + 16",
-          "\n   0               2  1\n", "на мнимой оси: 4, слева: 2\n",
+          "\n   0   1.41421356237          1    ≤ ",
+          "\n   0               2          1            0\n", "на мнимой оси: 4, слева: 2\n",
           "Вывод: система на границе устойчивости.\n"})
         EXPECT_NE(special.out.find(needle), std::string::npos) << needle << "\n" << special.out;
 
