@@ -85,6 +85,9 @@ const char *verdictName(stability::Verdict v) {
 std::string StabilityReport(const stability::Polynomial &p, const stability::Analysis &a) {
     std::string r;
     r += "Полином: " + stability::PolynomialText(p) + "\n";
+    // The Hurwitz and Routh data below are then those of -D(p).
+    if (!a.leadNote.empty())
+        r += a.leadNote + "\n";
     r += "Степень: " + std::to_string(a.degree) + "\n\n";
 
     r += "Матрица Гурвица:\n";
@@ -142,6 +145,7 @@ std::string StabilityJson(const stability::Polynomial &p, const stability::Analy
     std::string j = "{";
     j += "\"degree\": " + std::to_string(a.degree);
     j += ", \"coefficients\": " + exactTexts(p.coefficients);
+    j += std::string(", \"negated\": ") + (a.negated ? "true" : "false");
     j += ", \"hurwitz_matrix\": " +
          jsonList(a.hurwitzMatrix,
                   [](const std::vector<mpq_class> &row) { return exactTexts(row); });

@@ -385,6 +385,45 @@ TEST(Cli, stability_report_is_russian_and_ends_with_the_verdict) {
               std::string::npos);
 }
 
+TEST(Cli, a_negative_leading_coefficient_is_noted_once_and_marked_in_the_json) {
+    const std::string note =
+        "Старший коэффициент отрицателен: анализируется −D(p) с теми же корнями.\n";
+    const struct {
+        std::vector<std::string> coefficients;
+        bool negated;
+        const char *head;    // the report's first lines
+        const char *verdict; // in the JSON
+    } rows[] = {
+        {{"-1", "-3", "-3", "-1"}, true, "Полином: -p^3 - 3p^2 - 3p - 1\n", "stable"},
+        {{"-2", "1", "-1"}, true, "Полином: -2p^2 + p - 1\n", "unstable"},
+        {{"1", "3", "3", "1"}, false, "Полином: p^3 + 3p^2 + 3p + 1\n", "stable"},
+        // (p^2 + 1)^2: a double root on the axis, so not on the boundary.
+        {{"1", "0", "2", "0", "1"}, false, "Полином: p^4 + 2p^2 + 1\n", "unstable"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.head);
+        std::vector<std::string> args{"stability"};
+        args.insert(args.end(), row.coefficients.begin(), row.coefficients.end());
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, cli::kExitOk);
+        const std::string head = std::string(row.head) + (row.negated ? note : "") + "Степень: ";
+        EXPECT_EQ(r.out.substr(0, head.size()), head) << r.out;
+        int notes = 0;
+        for (size_t at = r.out.find(note); at != std::string::npos; at = r.out.find(note, at + 1))
+            ++notes;
+        EXPECT_EQ(notes, row.negated ? 1 : 0);
+
+        const QJsonObject o = stabilityJson(row.coefficients);
+        ASSERT_TRUE(o.value("negated").isBool());
+        EXPECT_EQ(o.value("negated").toBool(), row.negated);
+        EXPECT_EQ(o.value("verdict").toString().toStdString(), row.verdict);
+    }
+    // The Hurwitz and Routh data are those of -D(p): the conditions read as for a0 > 0.
+    const QJsonObject negated = stabilityJson({"-1", "-3", "-3", "-1"});
+    EXPECT_EQ(texts(negated.value("hurwitz_minors")), (QStringList{"3", "8", "8"}));
+    EXPECT_EQ(texts(negated.value("routh").toArray().at(0)), (QStringList{"1", "3"}));
+}
+
 TEST(Cli, stability_errors_of_the_core_go_to_stderr_with_status_1) {
     std::vector<std::string> tooLong{"stability"};
     for (int i = 0; i < 42; ++i)
