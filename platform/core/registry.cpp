@@ -27,32 +27,50 @@ const char *hiveName(Hive) {
 
 std::chrono::milliseconds g_lockWait{3000};
 
+// The changes this process has made to the store: an access object's own parse is good only while
+// no write of this process came after it.
+std::uint64_t g_writes = 0;
+
+} // namespace
+
+struct RegistrySnapshot::State {
+    std::string file;
+    std::optional<HiveData> data; // nothing until the first read
+};
+
+namespace {
+
+RegistrySnapshot::State *g_snapshot = nullptr; // the innermost in force
+
 // One change: under the exclusive lock, re-read the file (a change of another process since we
-// last looked is kept), apply the change and replace the file. False when the file cannot be
-// written; a file that does not parse is an error and stays as it is. A store that is a link
-// stays one: its target is what is read and replaced.
-template <typename Change> bool modifyHive(const std::string &file, Change change) {
+// last looked is kept), apply the change and replace the file. The hive as written, or nothing when
+// the file cannot be written; a file that does not parse is an error and stays as it is. A store
+// that is a link stays one: its target is what is read and replaced.
+template <typename Change>
+std::optional<HiveData> modifyHive(const std::string &file, Change change) {
     if (!mayWrite(writeTarget(file)))
-        return false;
+        return std::nullopt;
     const std::string target = checkedWriteTarget(file);
     if (!mayWrite(target) || !makeDirs(parentDir(target)))
-        return false;
+        return std::nullopt;
     const WriteLock lock(target, g_lockWait);
     if (!lock.held())
-        return false;
+        return std::nullopt;
     std::string old;
     struct stat st {};
     const FileState state = readFile(target, old, &st);
     if (state == FileState::Refused)
-        return false;
+        return std::nullopt;
     HiveData data = state == FileState::Absent ? HiveData{} : registryfile::readHive(file, old);
     if (!change(data))
-        return false;
+        return std::nullopt;
     removeStaleTemporaries(target);
     const std::string bytes = registryfile::writeHive(data);
     if (state == FileState::Present && bytes == old)
-        return true;
-    return replaceFile(target, bytes, state == FileState::Present ? &st : nullptr);
+        return data;
+    if (!replaceFile(target, bytes, state == FileState::Present ? &st : nullptr))
+        return std::nullopt;
+    return data;
 }
 
 std::vector<std::string> splitPath(std::string_view path) {
@@ -94,6 +112,16 @@ void setRegistryWatcher(RegistryWatcher watcher) {
     g_watcher = std::move(watcher);
 }
 
+RegistrySnapshot::RegistrySnapshot(Hive hive)
+    : m_state(std::make_unique<State>(State{hiveFile(hive), std::nullopt}))
+    , m_previous(g_snapshot) {
+    g_snapshot = m_state.get();
+}
+
+RegistrySnapshot::~RegistrySnapshot() {
+    g_snapshot = m_previous;
+}
+
 struct Registry::Impl {
     RegistryAccess access;
     Hive hive = Hive::LocalMachine;
@@ -127,32 +155,70 @@ struct Registry::Impl {
         return fold(full);
     }
 
-    // The hive as it is now; nothing when it may not be read.
-    std::optional<HiveData> load() const {
+    // This object's parse, used outside a snapshot of its file.
+    std::optional<HiveData> own;
+    std::string ownFile;
+    std::uint64_t ownWrites = 0;
+
+    RegistrySnapshot::State *snapshot() const {
+        return g_snapshot && g_snapshot->file == file() ? g_snapshot : nullptr;
+    }
+
+    HiveData *parsed() {
+        if (RegistrySnapshot::State *s = snapshot())
+            return s->data ? &*s->data : nullptr;
+        return own && ownWrites == g_writes && ownFile == file() ? &*own : nullptr;
+    }
+
+    HiveData *keep(HiveData data) {
+        if (RegistrySnapshot::State *s = snapshot())
+            return &s->data.emplace(std::move(data));
+        ownFile = file();
+        ownWrites = g_writes;
+        return &own.emplace(std::move(data));
+    }
+
+    // The hive as last read or written; nothing when it may not be read. The rights are asked
+    // every time: they are the file's, whatever was read before.
+    HiveData *load() {
         const std::string f = file();
         if (!mayRead(f))
-            return std::nullopt;
+            return nullptr;
+        if (HiveData *data = parsed())
+            return data;
         std::string bytes;
         switch (readFile(f, bytes)) {
         case FileState::Absent:
-            return HiveData{};
+            return keep(HiveData{});
         case FileState::Refused:
-            return std::nullopt;
+            return nullptr;
         case FileState::Present:
             break;
         }
-        return registryfile::readHive(f, bytes);
+        return keep(registryfile::readHive(f, bytes));
     }
 
-    std::optional<Value> findValue(const std::string &name) const {
-        auto data = load();
-        if (!data)
-            return std::nullopt;
-        Key *key = data->find(foldedKey(current));
+    Key *openedKey() {
+        HiveData *data = load();
+        return data ? data->find(foldedKey(current)) : nullptr;
+    }
+
+    std::optional<Value> findValue(const std::string &name) {
+        Key *key = openedKey();
         Value *v = key ? key->find(name) : nullptr;
         if (!v)
             return std::nullopt;
         return *v;
+    }
+
+    // What a write of this process left in the file is what the reads after it see.
+    template <typename Change> bool modify(Change change) {
+        auto written = modifyHive(file(), change);
+        if (!written)
+            return false;
+        ++g_writes;
+        keep(std::move(*written));
+        return true;
     }
 
     bool createKeys(const std::vector<std::string> &parts) {
@@ -162,7 +228,7 @@ struct Registry::Impl {
             if (hasLineBreak(p) || p.find_first_of("[]") != std::string::npos)
                 return false;
         }
-        return modifyHive(file(), [&](HiveData &data) {
+        return modify([&](HiveData &data) {
             data.ensure(hiveName(hive), parts);
             return true;
         });
@@ -170,7 +236,7 @@ struct Registry::Impl {
 
     void write(const std::string &name, ValueType type, std::vector<std::uint8_t> bytes) {
         const bool ok = access == RegistryAccess::ReadWrite && !hasLineBreak(name) &&
-                        modifyHive(file(), [&](HiveData &data) {
+                        modify([&](HiveData &data) {
                             data.ensure(hiveName(hive), current)
                                 .set(name, static_cast<std::uint32_t>(type), std::move(bytes));
                             return true;
@@ -203,7 +269,7 @@ bool Registry::openKey(const std::string &path, bool canCreate) {
     if (d->access == RegistryAccess::ReadWrite ? !mayWrite(writeTarget(f)) : !mayRead(f))
         return false;
     const auto parts = d->resolve(path);
-    auto data = d->load();
+    const HiveData *data = d->load();
     if (!data)
         return false;
     if (!parts.empty() && !data->exists(d->foldedKey(parts))) {
@@ -220,12 +286,22 @@ void Registry::closeKey() {
 
 bool Registry::keyExists(const std::string &path) {
     const auto parts = d->resolve(path);
-    auto data = d->load();
+    const HiveData *data = d->load();
     return data && (parts.empty() || data->exists(d->foldedKey(parts)));
 }
 
 bool Registry::valueExists(const std::string &name) {
     return d->findValue(name).has_value();
+}
+
+std::vector<std::string> Registry::valueNames() {
+    std::vector<std::string> names;
+    if (const Key *key = d->openedKey()) {
+        names.reserve(key->values.size());
+        for (const auto &v : key->values)
+            names.push_back(v.name);
+    }
+    return names;
 }
 
 void Registry::createKey(const std::string &path) {

@@ -4,10 +4,13 @@
 // hives of keys, each key holding named, typed values. Linux has none, so the hive is one file in
 // the text format of registry export files ("Windows Registry Editor Version 5.00", [key] sections,
 // typed values), written as UTF-16LE with a byte-order mark and CRLF line ends and read in that
-// form or in UTF-8. Reads take no lock; every change re-reads the file under the writers'
-// exclusive lock and replaces it atomically (a store that is a symbolic link stays one, and its
-// target is replaced). Access follows the file's rights: reading needs read rights, writing needs
-// write rights. Every error message starts with the name of the file it is about.
+// form or in UTF-8. Reads take no lock and come from a parse of the file: an access object's own,
+// made at its first read, or the one of a RegistrySnapshot in force. Every change re-reads the
+// file under the writers' exclusive lock, so that nothing another program wrote meanwhile is lost,
+// and replaces it atomically (a store that is a symbolic link stays one, and its target is
+// replaced); later reads see what it wrote. Access follows the file's rights: reading needs read
+// rights, writing needs write rights. Every error message starts with the name of the file it is
+// about.
 
 #include "platform/core/error.h"
 
@@ -63,9 +66,31 @@ using RegistryWatcher =
     std::function<void(Hive hive, const std::string &key, const std::string &valueName)>;
 void setRegistryWatcher(RegistryWatcher watcher);
 
+// While one lives, every access to the hive's file (the one in force when it was made) reads from
+// a single parse of it, made at the first read: a program holds one for its run, so that its start
+// reads the file once however large it is. Writes still take the lock and re-read the file, and
+// the snapshot then holds what they wrote; what another program changes meanwhile is seen by the
+// next write, not by the reads in between. Snapshots nest; the innermost is in force.
+class RegistrySnapshot {
+public:
+    explicit RegistrySnapshot(Hive hive = Hive::LocalMachine);
+    ~RegistrySnapshot();
+    RegistrySnapshot(const RegistrySnapshot &) = delete;
+    RegistrySnapshot &operator=(const RegistrySnapshot &) = delete;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_state;
+    State *m_previous;
+};
+
 // One access object per operation: choose the hive, open a key, read or write values, close.
 // Key paths use backslashes; a leading backslash starts at the hive's root, otherwise the path is
-// relative to the key currently open. Key names compare without regard to case.
+// relative to the key currently open. Key names compare without regard to case. Outside a
+// snapshot an access object parses the file at its first read and serves its later reads from
+// that parse, until a write of this process renews it: one operation sees one state of the store,
+// and reading every value of a key costs one parse.
 class Registry {
 public:
     explicit Registry(RegistryAccess access = RegistryAccess::ReadWrite);
@@ -88,6 +113,9 @@ public:
 
     bool keyExists(const std::string &path);
     bool valueExists(const std::string &name);
+    // The names of the open key's values in the order of the file ("" for the default value);
+    // none when the key is absent or may not be read.
+    std::vector<std::string> valueNames();
     // Throws "<file>: Failed to create key %s" when the key cannot be created.
     void createKey(const std::string &path);
 
