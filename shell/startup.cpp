@@ -2,6 +2,7 @@
 
 #include "calc/core/numbertext.h"
 #include "platform/application.h"
+#include "platform/core/registry.h"
 #include "platform/form.h"
 #include "settings/store/settings.h"
 #include "shell/etiketka.h"
@@ -27,6 +28,9 @@ void notify(const StartupObserver &observer, const char *step, platform::Form *f
 
 int runZelmar(int &argc, char **argv, const StartupObserver &observer) {
     const QString title = QStringLiteral("zelmar");
+    // Every read of the run comes from one parse of the store, however many values it holds;
+    // writes still re-read it under the writers' lock, so nothing written meanwhile is lost.
+    const platform::RegistrySnapshot store(platform::Hive::LocalMachine);
 
     // No window, no event loop and so no error handler exists yet: a failure here is reported
     // here, and the program ends before any window is made.

@@ -3,7 +3,8 @@
 // The run of zelmar from start to end: the settings are loaded before any window exists, the
 // splash is shown while the main window's creation holds it, the other windows are created once
 // in a fixed order, then the event loop runs until the main window closes, and the entry kind
-// and password are written back.
+// and password are written back. The store is parsed once for the whole run: its reads come from
+// a platform::RegistrySnapshot, its writes re-read it under the writers' lock.
 
 #include <functional>
 #include <string>
