@@ -1,7 +1,12 @@
 #include "settings/dialogparts.h"
 
+#include "platform/form.h"
+#include "platform/speedbutton.h"
+
 #include <QPainter>
 #include <QPolygon>
+
+#include <utility>
 
 namespace settings {
 
@@ -59,6 +64,21 @@ QImage checkMarkGlyph() {
         }
     }
     return glyph;
+}
+
+platform::SpeedButton *addCheckMarkButton(platform::Form *dialog, int left, int top,
+                                          std::function<void()> onClick) {
+    auto *button = new platform::SpeedButton(dialog->client());
+    button->setBounds(left, top, 23, 22);
+    button->setGlyph(checkMarkGlyph());
+    button->onClick = std::move(onClick);
+    button->setAccessibleName(checkMarkName());
+    // It takes no focus itself, so the keys and the close request are bound to it.
+    dialog->setDefaultButton(button);
+    dialog->setCancelButton(button);
+    dialog->setCloseButton(button);
+    dialog->setDialogRole(true);
+    return button;
 }
 
 } // namespace settings

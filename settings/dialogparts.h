@@ -1,10 +1,17 @@
 #pragma once
 
-// What the two settings dialogs share: the entry kind list and the check-mark button's glyph and
-// the name screen readers give it.
+// What the two settings dialogs share: the entry kind list and the check-mark button, its glyph
+// and the name screen readers give it.
 
 #include <QImage>
 #include <QStringList>
+
+#include <functional>
+
+namespace platform {
+class Form;
+class SpeedButton;
+} // namespace platform
 
 namespace settings {
 
@@ -16,5 +23,11 @@ QStringList entryKindItems();
 QImage checkMarkGlyph();
 // What screen readers call the check-mark buttons, which show no caption.
 QString checkMarkName();
+
+// The check-mark button of a settings dialog, 23 x 22 at (left, top) of its client area, which
+// runs onClick. It is the dialog's one way out and always stores what the dialog shows, so Enter,
+// Escape and the desktop's close request press it too; the dialog is announced as a dialog.
+platform::SpeedButton *addCheckMarkButton(platform::Form *dialog, int left, int top,
+                                          std::function<void()> onClick);
 
 } // namespace settings

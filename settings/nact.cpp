@@ -17,17 +17,7 @@ TNactForm::TNactForm(QWidget *owner)
     RadioGroup1->setCaption(QStringLiteral("Включен_выключен"));
     RadioGroup1->setItems({QStringLiteral("Выключен"), QStringLiteral("Включен")});
 
-    SpeedButton1 = new platform::SpeedButton(client());
-    SpeedButton1->setBounds(96, 136, 23, 22);
-    SpeedButton1->setGlyph(settings::checkMarkGlyph());
-    SpeedButton1->onClick = [this] { SpeedButton1Click(); };
-    SpeedButton1->setAccessibleName(settings::checkMarkName());
-    // The check mark is the one way out and always stores what the dialog shows: Enter, Escape
-    // and the desktop's close request press it too (it takes no focus itself).
-    setDefaultButton(SpeedButton1);
-    setCancelButton(SpeedButton1);
-    setCloseButton(SpeedButton1);
-    setDialogRole(true);
+    SpeedButton1 = settings::addCheckMarkButton(this, 96, 136, [this] { SpeedButton1Click(); });
 
     RadioGroup2 = new platform::RadioGroup(client());
     RadioGroup2->setBounds(16, 176, 129, 209);

@@ -14,17 +14,7 @@ TNekranForm::TNekranForm(QWidget *owner)
     RadioGroup2->setItems(settings::entryKindItems());
     RadioGroup2->setItemIndex(0);
 
-    SpeedButton1 = new platform::SpeedButton(client());
-    SpeedButton1->setBounds(120, 232, 23, 22);
-    SpeedButton1->setGlyph(settings::checkMarkGlyph());
-    SpeedButton1->onClick = [this] { SpeedButton1Click(); };
-    SpeedButton1->setAccessibleName(settings::checkMarkName());
-    // The check mark is the one way out and always stores what the dialog shows: Enter, Escape
-    // and the desktop's close request press it too (it takes no focus itself).
-    setDefaultButton(SpeedButton1);
-    setCancelButton(SpeedButton1);
-    setCloseButton(SpeedButton1);
-    setDialogRole(true);
+    SpeedButton1 = settings::addCheckMarkButton(this, 120, 232, [this] { SpeedButton1Click(); });
 
     onActivate = [this] { FormActivate(); };
 }
