@@ -289,7 +289,8 @@ TEST_F(LabWindowTest, a_cancelled_or_failing_save_writes_nothing) {
     w->setFileChooser([&](const QString &) { return unwritable; });
     w->saveFigure(lab::LabWindow::RootsTab);
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0], "Файл \"" + unwritable.toStdString() + "\" не удалось записать");
+    EXPECT_EQ(errors()[0],
+              "Файл \"" + unwritable.toStdString() + "\" не удалось записать: нет такой папки");
 }
 
 TEST_F(LabWindowTest, print_draws_the_figure_on_the_page_the_dialog_chose) {
