@@ -415,6 +415,13 @@ mpq_class rationalBetween(const AlgebraicReal &first, const AlgebraicReal &secon
         else
             break; // both rational and not ordered: a >= b
     }
+    // Narrow both well inside the gap, so the simplest rational of (a.hi, b.lo) is nearly that
+    // of (a, b): 3/2 between √2 and √3, rather than whatever the first separation left.
+    const mpq_class gap = (b.lo - a.hi) / 16;
+    while (!a.isRational() && a.hi - a.lo > gap)
+        bisect(a, sa);
+    while (!b.isRational() && b.hi - b.lo > gap)
+        bisect(b, sb);
     return simplestBetween(a.hi, b.lo);
 }
 

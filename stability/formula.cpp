@@ -16,8 +16,8 @@ using Terms = std::map<Monomial, mpq_class>;
 
 // Limb-operation budget of all the products of one formula (a product of m and n terms with
 // coefficients of la and lb limbs costs m*n*(1 + (la + lb)^2)): far above any lesson's formula,
-// well under a second.
-constexpr long long kMaxWork = 100'000'000;
+// a few tenths of a second at worst.
+constexpr long long kMaxWork = 25'000'000;
 constexpr int kMaxParameterDigits = 3;
 
 struct Token {
@@ -39,8 +39,8 @@ std::string quoted(const std::string &s) {
     return "\"" + s + "\"";
 }
 
-std::string describe(const Token &t) {
-    return t.kind == Token::End ? std::string("конец формулы") : quoted(t.text);
+std::string found(const Token &t) {
+    return t.kind == Token::End ? std::string("найден конец формулы") : "найдено " + quoted(t.text);
 }
 
 int exponentOf(const Monomial &m, std::size_t i) {
@@ -67,6 +67,7 @@ private:
     bool isOp(char op) const { return peek().kind == Token::Operator && peek().op == op; }
 
     [[noreturn]] void fail(int position, const std::string &what, const std::string &piece) const;
+    // «ожидалось …, найдено "x"»; `what` holds its own verb.
     [[noreturn]] void expected(const std::string &what) const;
     [[noreturn]] void quotientInSum(int position) const;
     [[noreturn]] void degreeTooHigh(std::size_t slot, int position) const;
@@ -81,7 +82,7 @@ private:
     Terms multiply(const Terms &a, const Terms &b, int position);
     Terms power(const Terms &a, int n, int position);
     void checkSize(const Terms &t, int position);
-    int parameterIndex(const std::string &name);
+    int parameterIndex(const std::string &name, int position);
 
     const std::string &m_text;
     std::vector<char32_t> m_chars;
@@ -99,7 +100,7 @@ void Parser::fail(int position, const std::string &what, const std::string &piec
 }
 
 void Parser::expected(const std::string &what) const {
-    fail(peek().position, "ожидалось " + what + ", найдено " + describe(peek()), peek().text);
+    fail(peek().position, what + ", " + found(peek()), peek().text);
 }
 
 void Parser::quotientInSum(int position) const {
@@ -267,12 +268,12 @@ void Parser::tokenize() {
     m_tokens.push_back(end);
 }
 
-int Parser::parameterIndex(const std::string &name) {
+int Parser::parameterIndex(const std::string &name, int position) {
     for (std::size_t i = 0; i < m_parameters.size(); ++i)
         if (m_parameters[i] == name)
             return static_cast<int>(i);
     if (static_cast<int>(m_parameters.size()) >= kMaxFormulaParameters)
-        fail(peek().position,
+        fail(position,
              "параметров больше " + std::to_string(kMaxFormulaParameters) + ": " + quoted(name),
              name);
     m_parameters.push_back(name);
@@ -426,7 +427,7 @@ Value Parser::term(int depth) {
             const int position = peek().position;
             v.num = multiply(v.num, factor(depth), position);
         } else if (peek().kind == Token::Number) {
-            expected("\"*\" перед числом");
+            expected("перед числом ожидался знак \"*\"");
         } else {
             break;
         }
@@ -439,7 +440,7 @@ Terms Parser::factor(int depth) {
     if (isOp('^')) {
         take();
         if (peek().kind != Token::Number || !peek().integer)
-            expected("целый показатель степени");
+            expected("ожидался целый показатель степени");
         const Token exponent = take();
         if (exponent.value > kMaxDegree)
             fail(exponent.position,
@@ -494,7 +495,7 @@ Terms Parser::primary(int depth) {
                  n.text);
         if (n.text.size() > 1 + kMaxParameterDigits)
             fail(n.position, "слишком длинное имя параметра " + quoted(n.text), n.text);
-        const int index = parameterIndex(n.text);
+        const int index = parameterIndex(n.text, n.position);
         Monomial m(static_cast<std::size_t>(index) + 2, 0);
         m.back() = 1;
         return Terms{{m, mpq_class(1)}};
@@ -503,11 +504,11 @@ Terms Parser::primary(int depth) {
         const Token open = take();
         Value inner = expression(depth + 1);
         if (!isOp(')'))
-            expected("\")\" к скобке на позиции " + std::to_string(open.position));
+            expected("ожидалась \")\" к скобке на позиции " + std::to_string(open.position));
         take();
         return std::move(inner.num);
     }
-    expected("число, переменная или \"(\"");
+    expected("ожидалось число, переменная или \"(\"");
 }
 
 FormulaPolynomial toFormulaPolynomial(const Terms &t, std::size_t parameterCount) {
@@ -529,12 +530,12 @@ Formula Parser::parse() {
     decode();
     tokenize();
     if (peek().kind == Token::End)
-        expected("число, переменная или \"(\"");
+        expected("ожидалось число, переменная или \"(\"");
     Value v = expression(0);
     if (isOp(')'))
         fail(peek().position, "лишняя \")\"", ")");
     if (peek().kind != Token::End)
-        expected("знак действия");
+        expected("ожидался знак действия");
 
     Formula f;
     f.text = m_text;
@@ -663,6 +664,9 @@ std::string formulaPolynomialText(const FormulaPolynomial &p, char variable,
             negative = value < 0;
             const std::string letters = monomialLetters(exponents, parameters);
             body = factorText(abs(value), !letters.empty() || !x.empty()) + letters;
+        } else if (power == 0 && out.empty()) {
+            // The whole polynomial is this sum: "K + 1".
+            return sumText(c, parameters, false);
         } else {
             // A sum in brackets, its first term made positive: "(K + 6)", "-(K - 1)p".
             negative = displayOrder(c).front().second < 0;
