@@ -36,11 +36,20 @@ std::uint64_t g_writes = 0;
 struct RegistrySnapshot::State {
     std::string file;
     std::optional<HiveData> data; // nothing until the first read
+    State *outer;
 };
 
 namespace {
 
-RegistrySnapshot::State *g_snapshot = nullptr; // the innermost in force
+RegistrySnapshot::State *g_snapshots = nullptr; // the innermost first
+
+RegistrySnapshot::State *snapshotOf(const std::string &file) {
+    for (RegistrySnapshot::State *s = g_snapshots; s; s = s->outer) {
+        if (s->file == file)
+            return s;
+    }
+    return nullptr;
+}
 
 // One change: under the exclusive lock, re-read the file (a change of another process since we
 // last looked is kept), apply the change and replace the file. The hive as written, or nothing when
@@ -113,13 +122,12 @@ void setRegistryWatcher(RegistryWatcher watcher) {
 }
 
 RegistrySnapshot::RegistrySnapshot(Hive hive)
-    : m_state(std::make_unique<State>(State{hiveFile(hive), std::nullopt}))
-    , m_previous(g_snapshot) {
-    g_snapshot = m_state.get();
+    : m_state(std::make_unique<State>(State{hiveFile(hive), std::nullopt, g_snapshots})) {
+    g_snapshots = m_state.get();
 }
 
 RegistrySnapshot::~RegistrySnapshot() {
-    g_snapshot = m_previous;
+    g_snapshots = m_state->outer;
 }
 
 struct Registry::Impl {
@@ -160,9 +168,7 @@ struct Registry::Impl {
     std::string ownFile;
     std::uint64_t ownWrites = 0;
 
-    RegistrySnapshot::State *snapshot() const {
-        return g_snapshot && g_snapshot->file == file() ? g_snapshot : nullptr;
-    }
+    RegistrySnapshot::State *snapshot() const { return snapshotOf(file()); }
 
     HiveData *parsed() {
         if (RegistrySnapshot::State *s = snapshot())

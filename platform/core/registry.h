@@ -70,7 +70,8 @@ void setRegistryWatcher(RegistryWatcher watcher);
 // a single parse of it, made at the first read: a program holds one for its run, so that its start
 // reads the file once however large it is. Writes still take the lock and re-read the file, and
 // the snapshot then holds what they wrote; what another program changes meanwhile is seen by the
-// next write, not by the reads in between. Snapshots nest; the innermost is in force.
+// next write, not by the reads in between. Snapshots nest: for each file the innermost of its own
+// is in force.
 class RegistrySnapshot {
 public:
     explicit RegistrySnapshot(Hive hive = Hive::LocalMachine);
@@ -82,7 +83,6 @@ public:
 
 private:
     std::unique_ptr<State> m_state;
-    State *m_previous;
 };
 
 // One access object per operation: choose the hive, open a key, read or write values, close.

@@ -4,6 +4,7 @@
 #include "platform/core/utf8.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -18,6 +19,8 @@ using utf8::fromUtf16;
 using utf8::toUtf16;
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
+
+std::atomic<std::uint64_t> g_parsed{0};
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size())
@@ -296,6 +299,7 @@ void appendValue(std::string &out, const Value &v) {
 
 // Export files come as UTF-16LE with a byte-order mark; hand-written ones often as UTF-8.
 HiveData readHive(const std::string &file, const std::string &bytes) {
+    ++g_parsed;
     const auto *b = reinterpret_cast<const std::uint8_t *>(bytes.data());
     const std::size_t n = bytes.size();
     std::string text;
@@ -324,6 +328,10 @@ HiveData readHive(const std::string &file, const std::string &bytes) {
     if (text.empty())
         return {}; // an empty file, as an installer may create it, is an empty hive
     return Parser(file, text).parse();
+}
+
+std::uint64_t hivesParsed() {
+    return g_parsed;
 }
 
 std::string writeHive(const HiveData &data) {

@@ -20,6 +20,10 @@ namespace platform::registryfile {
 hive::HiveData readHive(const std::string &file, const std::string &bytes);
 std::string writeHive(const hive::HiveData &data);
 
+// How many times this process has parsed a hive file's bytes: tests check through it that the
+// store's reads share one parse.
+std::uint64_t hivesParsed();
+
 struct FileValue {
     std::string name; // as spelled; empty for the default value "@"
     std::uint32_t type = 0;

@@ -1,4 +1,5 @@
 #include "platform/core/registry.h"
+#include "platform/core/registryfile.h"
 #include "tests/support/lockholder.h"
 #include "tests/support/temphive.h"
 
@@ -488,6 +489,111 @@ TEST_F(RegistryFile, two_processes_writing_at_once_keep_both_changes) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->readInteger("a"), 150);
     EXPECT_EQ(r->readInteger("b"), 150);
+}
+
+TEST_F(RegistryFile, every_value_of_a_key_reads_back_in_file_order_from_one_parse) {
+    // Past the few values a key looks up by scanning, with names whose case differs from the
+    // spelling the reads use.
+    constexpr int kValues = 3000;
+    std::string text =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n@=\"root\"\n";
+    std::vector<std::string> names = {""};
+    for (int i = 0; i < kValues; ++i) {
+        const std::string name = (i % 2 ? "Знач" : "Value") + std::to_string((i * 7919) % kValues);
+        names.push_back(name);
+        text += "\"" + name + "\"=" +
+                (i % 3 ? "dword:" + std::to_string(i % 10) : "\"t" + std::to_string(i) + "\"") +
+                "\n";
+    }
+    text += "\n[HKEY_LOCAL_MACHINE\\K\\Below]\n\"other\"=dword:00000001\n";
+    writeText(text);
+
+    const auto before = platform::registryfile::hivesParsed();
+    auto r = open("\\K", RegistryAccess::Read);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->valueNames(), names);
+    EXPECT_EQ(r->readString(""), "root");
+    for (int i = 0; i < kValues; ++i) {
+        const std::string spelled =
+            (i % 2 ? "зНАЧ" : "VALUE") + std::to_string((i * 7919) % kValues);
+        SCOPED_TRACE(spelled);
+        if (i % 3)
+            EXPECT_EQ(r->readInteger(spelled), i % 10);
+        else
+            EXPECT_EQ(r->readString(spelled), "t" + std::to_string(i));
+    }
+    EXPECT_EQ(platform::registryfile::hivesParsed() - before, 1u);
+
+    EXPECT_EQ(open("\\K\\Below", RegistryAccess::Read)->valueNames(),
+              std::vector<std::string>{"other"});
+    EXPECT_TRUE(open("\\", RegistryAccess::Read)->valueNames().empty()); // the hive's root
+}
+
+TEST_F(RegistryFile, an_access_object_keeps_its_parse_until_this_process_writes) {
+    writeText("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n\"a\"=dword:1\n");
+    auto kept = open("\\K", RegistryAccess::Read);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->readInteger("a"), 1);
+
+    // Another program leaves a file that does not parse: only a fresh access reads it.
+    writeText("garbage");
+    EXPECT_EQ(kept->readInteger("a"), 1);
+    EXPECT_EQ(errorOf([&] { open("\\K", RegistryAccess::Read); }).substr(0, m_file.size() + 3),
+              m_file + ":1:");
+
+    // A write of this process, through any access object, is seen by every one after it, with
+    // what the other program wrote meanwhile.
+    writeText("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n\"a\"=dword:2\n");
+    open("\\K")->writeInteger("b", 3);
+    EXPECT_EQ(kept->readInteger("a"), 2);
+    EXPECT_EQ(kept->valueNames(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(RegistryFile, a_snapshot_serves_every_read_from_one_parse_and_takes_in_its_writes) {
+    const std::string store =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n\"a\"=dword:1\n";
+    writeText(store);
+    const auto start = platform::registryfile::hivesParsed();
+    {
+        const platform::RegistrySnapshot snapshot(Hive::LocalMachine);
+        EXPECT_EQ(open("\\K", RegistryAccess::Read)->readInteger("a"), 1);
+        // Changes of another program are not read in between...
+        writeText("garbage");
+        for (int i = 0; i < 20; ++i) {
+            auto r = open("\\K", RegistryAccess::Read);
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->readInteger("a"), 1);
+            EXPECT_FALSE(r->keyExists("\\L"));
+        }
+        EXPECT_EQ(platform::registryfile::hivesParsed() - start, 1u);
+        // ...but the rights are the file's at every read.
+        chmod(m_file.c_str(), 0200);
+        EXPECT_FALSE(open("\\K", RegistryAccess::Read));
+        chmod(m_file.c_str(), 0644);
+
+        // A write re-reads the file under the lock, so the other program's change is kept, and
+        // the reads after it see both.
+        writeText("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n"
+                  "\"a\"=dword:2\n\n[HKEY_LOCAL_MACHINE\\L]\n");
+        open("\\K")->writeInteger("b", 3);
+        EXPECT_EQ(platform::registryfile::hivesParsed() - start, 2u);
+        auto r = open("\\K", RegistryAccess::Read);
+        EXPECT_EQ(r->readInteger("a"), 2);
+        EXPECT_EQ(r->readInteger("b"), 3);
+        EXPECT_TRUE(r->keyExists("\\L"));
+        EXPECT_EQ(platform::registryfile::hivesParsed() - start, 2u);
+
+        // A snapshot of another file within it leaves this one's reads to it.
+        writeText(store);
+        {
+            const testsupport::TempHive other;
+            const platform::RegistrySnapshot inner(Hive::LocalMachine);
+            platform::setHiveFile(Hive::LocalMachine, m_file);
+            EXPECT_EQ(open("\\K", RegistryAccess::Read)->readInteger("a"), 2);
+        }
+    }
+    // Once it ends, reads parse the file as it is.
+    EXPECT_EQ(open("\\K", RegistryAccess::Read)->readInteger("a"), 1);
 }
 
 } // namespace

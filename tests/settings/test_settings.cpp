@@ -1,6 +1,7 @@
 #include "settings/store/settings.h"
 
 #include "platform/core/registry.h"
+#include "platform/core/registryfile.h"
 #include "settings/store/treestr.h"
 #include "tests/support/lockholder.h"
 #include "tests/support/temphive.h"
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -325,13 +327,17 @@ TEST_F(SettingsStore, a_plain_password_converted_at_load_is_written_again_at_the
     EXPECT_EQ(m_writes, std::vector<std::string>{"PAROL"});
 }
 
-// Runs another copy of the program's settings in a process of its own, to its end.
-void runOtherCopy(const std::function<void()> &changes) {
+// Runs another copy of the program's settings in a process of its own, to its end; asRun: with
+// the store's snapshot that a run of zelmar holds.
+void runOtherCopy(bool asRun, const std::function<void()> &changes) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         platform::setRegistryWatcher({});
         try {
+            std::optional<platform::RegistrySnapshot> snapshot;
+            if (asRun)
+                snapshot.emplace(Hive::LocalMachine);
             settings::resetSettingsForTests();
             settings::LoadSettings();
             changes();
@@ -359,21 +365,66 @@ TEST_F(SettingsStore, a_copy_that_ends_later_keeps_what_another_copy_changed_mea
         {"the older copy set the entry kind", [] { settings::SetEntryKind(2); }, 2, "новый"},
         {"the older copy set the password", [] { settings::SetPassword("старый"); }, 4, "старый"},
     };
+    // As the settings alone and as runs do it, each copy reading from its snapshot of the store.
+    for (const bool asRun : {false, true}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (asRun ? ", as runs" : ""));
+            settings::resetSettingsForTests();
+            writeStore("\"PECH\"=dword:00000000\n\"PAROL\"=\"" + hashOf("лес") +
+                       "\"\n\"nolekran\"=dword:00000001\n");
+            {
+                std::optional<platform::RegistrySnapshot> snapshot;
+                if (asRun)
+                    snapshot.emplace(Hive::LocalMachine);
+                settings::LoadSettings();
+                row.olderCopy();
+                runOtherCopy(asRun, [] {
+                    settings::SetPassword("новый");
+                    settings::SetEntryKind(4);
+                });
+                settings::StoreSettingsAtExit();
+            }
+            auto r = stored();
+            EXPECT_EQ(r->readInteger("nolekran"), row.kind);
+            EXPECT_TRUE(settings::CheckPassword(row.opens, r->readString("PAROL")));
+        }
+    }
+}
+
+TEST_F(SettingsStore, in_a_run_the_start_parses_the_store_once_and_each_write_rereads_it) {
+    std::string extra;
+    for (int i = 0; i < 500; ++i)
+        extra += "\"Other" + std::to_string(i) + "\"=dword:00000001\n";
+    struct Row {
+        const char *name;
+        std::string lines;
+        std::vector<std::string> seeded; // each re-reads the store under the lock
+    };
+    const Row rows[] = {
+        {"every value stored",
+         "\"PECH\"=dword:00000001\n\"PAROL\"=\"\"\n\"nolekran\"=dword:00000003\n" + extra,
+         {}},
+        {"two values to seed", "\"PAROL\"=\"\"\n" + extra, {"PECH", "nolekran"}},
+    };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         settings::resetSettingsForTests();
-        writeStore("\"PECH\"=dword:00000000\n\"PAROL\"=\"" + hashOf("лес") +
-                   "\"\n\"nolekran\"=dword:00000001\n");
+        m_writes.clear();
+        writeStore(row.lines);
+        const platform::RegistrySnapshot snapshot(Hive::LocalMachine);
+        const auto before = platform::registryfile::hivesParsed();
         settings::LoadSettings();
-        row.olderCopy();
-        runOtherCopy([] {
-            settings::SetPassword("новый");
-            settings::SetEntryKind(4);
-        });
+        EXPECT_EQ(m_writes, row.seeded);
+        EXPECT_EQ(platform::registryfile::hivesParsed() - before, 1 + row.seeded.size());
+        EXPECT_TRUE(settings::CheckPassword(kFallback, settings::GetPassword()));
+
+        // A change and the end of the run each re-read the store under the lock, and read nothing
+        // else.
+        settings::SetEntryKind(5);
         settings::StoreSettingsAtExit();
-        auto r = stored();
-        EXPECT_EQ(r->readInteger("nolekran"), row.kind);
-        EXPECT_TRUE(settings::CheckPassword(row.opens, r->readString("PAROL")));
+        EXPECT_EQ(platform::registryfile::hivesParsed() - before, 3 + row.seeded.size());
+        EXPECT_EQ(stored()->readInteger("nolekran"), 5);
+        EXPECT_EQ(stored()->readInteger("Other499"), 1);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "calc/korni.h"
 #include "platform/application.h"
 #include "platform/core/registry.h"
+#include "platform/core/registryfile.h"
 #include "settings/nact.h"
 #include "settings/nekran.h"
 #include "settings/p__s.h"
@@ -107,14 +108,18 @@ TEST_F(Run, loads_creates_every_window_in_order_runs_until_the_menu_closes_and_w
     };
     const int before = formsOnScreen();
     int formsAtLoad = -1;
+    const auto parsesBefore = platform::registryfile::hivesParsed();
+    std::uint64_t parsesAtLoad = 0;
     bool splashOnDuringHold = false;
     std::uint32_t holdMs = 0;
     platform::Form *menuShown = nullptr;
     bool menuWasMain2 = false;
     std::map<std::string, bool> globalAssigned;
     onStep = [&](const std::string &step, platform::Form *form) {
-        if (step == "settings loaded")
+        if (step == "settings loaded") {
             formsAtLoad = formsOnScreen() - before;
+            parsesAtLoad = platform::registryfile::hivesParsed() - parsesBefore;
+        }
         if (step == "mainForm") {
             splashOnDuringHold = EtiketkaForm && EtiketkaForm->isVisible();
             holdMs = clock.now;
@@ -167,6 +172,9 @@ TEST_F(Run, loads_creates_every_window_in_order_runs_until_the_menu_closes_and_w
     };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(formsAtLoad, 0);
+    // The start's reads share one parse of the store; each of the two seeds re-reads it under the
+    // writers' lock.
+    EXPECT_EQ(parsesAtLoad, 3u);
     EXPECT_TRUE(splashOnDuringHold);
     EXPECT_GT(holdMs, 9000u);
     EXPECT_LE(holdMs, 10000u);
