@@ -224,28 +224,34 @@ void drawMarkers(QPainter &p, const QRectF &plot, const Box &view, const Figure 
 
 // The title in bold, centred in `band`: wrapped between words, and shrunk step by step while it
 // does not fit, so a long polynomial stays whole (and searchable in SVG and PDF) rather than cut.
-void drawTitle(QPainter &p, const QRectF &band, const QString &title) {
-    if (title.isEmpty() || !(band.width() > 0) || !(band.height() > 0))
+// Text wrapped at word boundaries inside the band, shrunk until all of it fits, so a long
+// polynomial or quadrant list is never cut off.
+void drawFittedText(QPainter &p, const QRectF &band, const QString &text, bool bold, int align) {
+    if (text.isEmpty() || !(band.width() > 0) || !(band.height() > 0))
         return;
     QFont font = p.font();
-    font.setBold(true);
+    font.setBold(bold);
     const bool inPoints = font.pointSizeF() > 0;
     const double base = inPoints ? font.pointSizeF() : font.pixelSize();
-    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    const int flags = align | Qt::AlignVCenter | Qt::TextWordWrap;
     for (double scale = 1;; scale *= 0.9) {
         if (inPoints)
             font.setPointSizeF(base * scale);
         else
             font.setPixelSize(std::max(1, int(base * scale)));
-        const QRectF need = QFontMetricsF(font, p.device()).boundingRect(band, flags, title);
+        const QRectF need = QFontMetricsF(font, p.device()).boundingRect(band, flags, text);
         if ((need.height() <= band.height() && need.width() <= band.width()) || scale < 0.3)
             break;
     }
     p.save();
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(band, flags, title);
+    p.drawText(band, flags, text);
     p.restore();
+}
+
+void drawTitle(QPainter &p, const QRectF &band, const QString &title) {
+    drawFittedText(p, band, title, true, Qt::AlignHCenter);
 }
 
 QString writeFailure(const QString &path, int error = 0) {
@@ -394,9 +400,10 @@ void paintFigure(QPainter &p, const Figure &f, const QRectF &area, const Box &re
     p.setPen(QPen(kAxis, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(plot);
-    p.setPen(Qt::black);
-    p.drawText(QRectF(area.left() + 8, area.bottom() - 26, area.width() - 16, 22),
-               Qt::AlignLeft | Qt::AlignVCenter, qs(f.caption));
+    drawFittedText(p,
+                   QRectF(area.left() + 8, plot.bottom() + 22, area.width() - 16,
+                          area.bottom() - plot.bottom() - 24),
+                   qs(f.caption), false, Qt::AlignLeft);
     p.restore();
 }
 
