@@ -37,14 +37,20 @@ void refine(AlgebraicReal &a, long bits);
 // A rational strictly between a and b (a < b).
 mpq_class rationalBetween(const AlgebraicReal &a, const AlgebraicReal &b);
 
-// The nearest double; the `significant` digits correctly rounded, as
-// "1.23456789012345678901234567890e+3" or in plain notation where short ("20",
-// "3.3166247903553998491149327367").
+// The nearest double (ties to even, infinite beyond the range). The `significant` digits
+// correctly rounded (an exact tie away from zero), trailing zeros dropped, in plain notation for
+// decimal exponents -4 .. significant-1 ("20", "3.31662479035539984911493273667", "0.0003") and
+// otherwise as "1.23456789e+48", "7.07106781186547524400844362105e-16". The rounding is proven:
+// the interval is bisected until at most one rounding boundary lies inside, and the side of that
+// boundary is decided by an exact comparison.
 double nearestDouble(const AlgebraicReal &a);
 std::string digits(const AlgebraicReal &a, int significant = 30);
 
-// "20", "3/7", "-6", "√11", "-√(2/3)", "2√2", and otherwise
-// "≈1.2345678901 (корень x^3 − 40x^2 − 198x + 216)".
+// Rationals exactly: "20", "3/7", "-6". Square roots of rationals (a root of a*x^2 + c) with the
+// denominator rationalised and the radicand a square-free integer, ±(u/v)√f:
+// "√11", "2√2", "√6/2", "-√6/3" (not "-√(2/3)"), "3√2/4". Otherwise 11 significant digits and the
+// polynomial with Unicode minus: "≈1.2345678901 (корень x^3 − 40x^2 − 198x + 216)"; also for a
+// radicand beyond 18 digits.
 std::string algebraicText(const AlgebraicReal &a);
 // The polynomial in x as the report writes it: "x^3 - 40x^2 - 198x + 216".
 std::string polynomialInX(const exact::ZPoly &p);

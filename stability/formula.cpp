@@ -395,7 +395,11 @@ Value Parser::expression(int depth) {
 Value Parser::term(int depth) {
     Value v;
     v.num = factor(depth);
+    // "K/p(p+1)": K/(p(p+1)) or (K/p)(p+1)? Refused rather than guessed.
+    bool afterExpressionDivision = false;
     while (true) {
+        const bool ambiguous = afterExpressionDivision;
+        afterExpressionDivision = false;
         if (isOp('*')) {
             const Token op = take();
             v.num = multiply(v.num, factor(depth), op.position);
@@ -409,6 +413,7 @@ Value Parser::term(int depth) {
                 for (auto &[m, c] : v.num)
                     c /= number;
             } else if (holdsVariable(d) && depth == 0) {
+                afterExpressionDivision = true;
                 if (v.den.empty()) {
                     v.den = d;
                     v.divisionPosition = op.position;
@@ -425,6 +430,11 @@ Value Parser::term(int depth) {
             }
         } else if (peek().kind == Token::Name || isOp('(')) {
             const int position = peek().position;
+            if (ambiguous)
+                fail(position,
+                     "после деления на выражение множитель без знака неоднозначен: поставьте "
+                     "скобки, например K/(p(p+1)), или знак \"*\"",
+                     peek().text);
             v.num = multiply(v.num, factor(depth), position);
         } else if (peek().kind == Token::Number) {
             expected("перед числом ожидался знак \"*\"");

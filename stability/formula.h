@@ -18,10 +18,11 @@
 // - implicit products before a letter or "(": "2p", "Kp^2", "p(p+1)(p+2)", "2(p+1)"; a number
 //   after a factor needs "*" ("p 2" is an error, as is "2 3");
 // - "^" takes an integer literal 0..kMaxDegree: "p^3", "(p+1)^2";
+// - left to right: "3/7p" is (3/7)p, as the report writes "3/7 p";
 // - division by a number anywhere ("p/2", "(p+1)/3"); division by an expression holding the
 //   variable only in the one top-level product, which makes the formula an open-loop transfer
 //   function N/D ("K/((p+1)(p+2))", "K/(p+1)/(p+2)"); any other division by an expression is an
-//   error.
+//   error, and so is an implicit product right after one ("K/p(p+1)" is ambiguous);
 // Bounds (hostile input): kMaxFormulaLength characters, kMaxFormulaNesting parentheses, degree at
 // most kMaxDegree in the variable and in each parameter, kMaxFormulaParameters parameters,
 // kMaxFormulaTerms terms per polynomial, kMaxFormulaNumberBits per coefficient and a total

@@ -79,6 +79,18 @@ ParametricPolynomial toParametric(const Formula &formula, const std::string &nam
     return out;
 }
 
+std::string parametricText(const ParametricPolynomial &p, char variable) {
+    FormulaPolynomial f;
+    for (const exact::QPoly &c : p.coefficients) {
+        ParameterPolynomial q;
+        for (std::size_t k = 0; k < c.size(); ++k)
+            if (c[k] != 0)
+                q.terms[{static_cast<int>(k)}] = c[k];
+        f.coefficients.push_back(std::move(q));
+    }
+    return formulaPolynomialText(f, variable, {p.parameter});
+}
+
 std::vector<mpq_class> TwoParameterPolynomial::at(const mpq_class &a, const mpq_class &b) const {
     std::vector<mpq_class> out;
     out.reserve(coefficients.size());

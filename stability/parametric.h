@@ -29,6 +29,8 @@ struct ParametricPolynomial {
 // остался параметр T: …»), when `name` does not occur («В формуле нет параметра K: …») or, with
 // an empty name, when the formula has no parameter or more than one.
 ParametricPolynomial toParametric(const Formula &formula, const std::string &name = "");
+// As the report writes it: "p^3 + 6p^2 + 11p + (K + 6)".
+std::string parametricText(const ParametricPolynomial &p, char variable = 'p');
 
 // Coefficients that depend on two parameters, for the two-parameter D-partition.
 struct TwoParameterPolynomial {

@@ -31,6 +31,7 @@ TEST(ParseFormula, readsWhatATeacherWrites) {
         {"open loop with a time constant", "K/(p(Tp+1))", "Tp^2 + p + K", 'p', {"K", "T"}, true},
         {"open loop divided twice", "K/(p+1)/(p+2)", "p^2 + 3p + (K + 2)", 'p', {"K"}, true},
         {"open loop, gain after the quotient", "1/(p+1) * 2K", "p + (2K + 1)", 'p', {"K"}, true},
+        {"open loop with a numerator in p", "(p+2)/(p(p+1))", "p^2 + 2p + 2", 'p', {}, true},
         {"decimal comma, point, exponent",
          "2,5p^2 + 1.5p + 1e-3",
          "5/2 p^2 + 3/2 p + 1/1000",
@@ -173,6 +174,9 @@ TEST(ParseFormula, namesThePositionOfAnError) {
          "Ошибка в формуле на позиции 2: делить можно только на число или, всю формулу, на "
          "выражение с p"},
         {"division by zero", "p/(p-p)", "Ошибка в формуле на позиции 2: деление на ноль"},
+        {"implicit product after a quotient", "K/p(p+1)",
+         "Ошибка в формуле на позиции 4: после деления на выражение множитель без знака "
+         "неоднозначен: поставьте скобки, например K/(p(p+1)), или знак \"*\""},
         {"comma outside a number", "p, 1",
          "Ошибка в формуле на позиции 2: запятая допускается только внутри числа между цифрами "
          "(2,5); коэффициенты списком пишутся без знаков действий"},
@@ -248,11 +252,13 @@ TEST(ToParametric, givesCoefficientsAsPolynomialsInTheParameter) {
     const std::vector<exact::QPoly> expected{{1}, {6}, {11}, {6, 1}};
     EXPECT_EQ(p.coefficients, expected);
     EXPECT_EQ(p.at(60), (std::vector<mpq_class>{1, 6, 11, 66}));
+    EXPECT_EQ(parametricText(p), "p^3 + 6p^2 + 11p + (K + 6)");
 
     const ParametricPolynomial lead = toParametric(ParseFormula("(K-2)p^2 + K^2/2 p + 1"), "K");
     EXPECT_EQ(lead.coefficients,
               (std::vector<exact::QPoly>{{-2, 1}, {0, 0, mpq_class(1, 2)}, {1}}));
     EXPECT_EQ(lead.at(2), (std::vector<mpq_class>{2, 1})); // the degree drops
+    EXPECT_EQ(parametricText(lead, 's'), "(K - 2)s^2 + 1/2 K^2s + 1");
     EXPECT_EQ(lead.at(mpq_class(1, 2)),
               (std::vector<mpq_class>{mpq_class(-3, 2), mpq_class(1, 8), 1}));
 
