@@ -88,8 +88,11 @@ Analysis Analyze(const Polynomial &input) {
             c = -c;
     }
     // The table first: where its ε entries outgrow the bound, the error comes without the wait.
-    routh(positive, a.routh);
-    hurwitz(positive, a);
+    const IntegerTable table = integerTable(positive);
+    a.routh = routh(positive, table);
+    HurwitzResult h = hurwitz(positive, table);
+    a.hurwitzMatrix = std::move(h.matrix);
+    a.hurwitzMinors = std::move(h.minors);
     const Counts c = exactCounts(d);
     a.right = c.right;
     a.imaginary = c.imaginary;
@@ -105,7 +108,10 @@ Analysis Analyze(const Polynomial &input) {
     a.routh.decisive = a.routh.right == a.right && a.routh.imaginary == a.imaginary;
     if (!a.routh.decisive)
         a.routh.note = "Таблица Рауса здесь не решает задачу: число корней найдено точным методом.";
-    mikhailov(d, a);
+    MikhailovResult m = mikhailov(d);
+    a.mikhailovQuadrants = std::move(m.quadrants);
+    a.mikhailovQuarterTurns = m.quarterTurns;
+    a.mikhailovCrossings = std::move(m.crossings);
     a.roots = allRoots(d, c.zero);
     return a;
 }

@@ -114,30 +114,41 @@ std::vector<mpz_class> leadingMinors(std::vector<std::vector<mpz_class>> m) {
 
 } // namespace
 
-void hurwitz(const Polynomial &p, Analysis &a) {
+HurwitzResult hurwitz(const Polynomial &p) {
+    return hurwitz(p, integerTable(p));
+}
+
+HurwitzResult hurwitz(const Polynomial &p, const IntegerTable &table) {
     const int n = p.degree();
-    mpz_class common = 1;
-    for (const mpq_class &c : p.coefficients)
-        mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), c.get_den_mpz_t());
+    HurwitzResult a;
     auto coefficient = [&](int k) { return (k < 0 || k > n) ? mpq_class(0) : p.coefficients[k]; };
-    a.hurwitzMatrix.assign(n, std::vector<mpq_class>(n));
-    std::vector<std::vector<mpz_class>> scaled(n, std::vector<mpz_class>(n));
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            a.hurwitzMatrix[i][j] = coefficient(2 * j - i + 1);
-            const mpq_class s = a.hurwitzMatrix[i][j] * common;
-            scaled[i][j] = s.get_num();
-        }
+    a.matrix.assign(n, std::vector<mpq_class>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (const int k = 2 * j - i + 1; k >= 0 && k <= n)
+                a.matrix[i][j] = p.coefficients[k];
+    const mpz_class &common = table.scale;
+    std::vector<mpz_class> minors;
+    if (table.regular) {
+        for (int k = 1; k <= n; ++k)
+            minors.push_back(table.rows[k][0]);
+    } else {
+        std::vector<std::vector<mpz_class>> scaled(n, std::vector<mpz_class>(n));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const mpq_class s = coefficient(2 * j - i + 1) * common;
+                scaled[i][j] = s.get_num();
+            }
+        minors = leadingMinors(scaled);
     }
-    const std::vector<mpz_class> minors = leadingMinors(scaled);
-    a.hurwitzMinors.clear();
     mpz_class power = 1;
     for (int k = 0; k < n; ++k) {
         power *= common;
         mpq_class m(minors[k], power);
         m.canonicalize();
-        a.hurwitzMinors.push_back(m);
+        a.minors.push_back(std::move(m));
     }
+    return a;
 }
 
 } // namespace stability::exact

@@ -2,10 +2,12 @@
 
 // The Hurwitz matrix of p and its leading minors, exact.
 
-#include "stability/analysis.h"
+#include "stability/routh.h"
 
 namespace stability::exact {
 
-void hurwitz(const Polynomial &p, Analysis &a);
+HurwitzResult hurwitz(const Polynomial &p);
+// The minors from the first column of the integer table where it is regular.
+HurwitzResult hurwitz(const Polynomial &p, const IntegerTable &table);
 
 } // namespace stability::exact

@@ -1,8 +1,9 @@
 #include "stability/mikhailov.h"
 
-#include "stability/roots.h"
+#include "stability/polish.h"
 
 #include <cmath>
+#include <complex>
 
 namespace stability::exact {
 
@@ -24,14 +25,54 @@ int octantStep(int from, int to) {
     return d <= 4 ? d : d - 8;
 }
 
-// The double nearest sqrt(x) for the root x of the square-free s inside i.
-double crossingOmega(const ZPoly &s, const Interval &i) {
-    return std::sqrt(solveInside(s, derivative(s), i, mpq_class((i.lo + i.hi) / 2).get_d()));
+// A root of u (part 0), v (part 1) or both (part 2), isolated in [lo, hi] (lo == hi: exact).
+struct Crossing {
+    Interval at;
+    int part = 0;
+    const ZPoly *poly = nullptr;
+};
+
+// Halves the interval of a crossing that is not exact.
+void narrow(Crossing &c) {
+    Interval &i = c.at;
+    if (i.lo == i.hi)
+        return;
+    mpq_class m = (i.lo + i.hi) / 2;
+    const int s = signAt(*c.poly, m);
+    if (s == 0)
+        i.lo = i.hi = m;
+    else
+        (s == signAt(*c.poly, i.lo) ? i.lo : i.hi) = std::move(m);
+}
+
+// The positive roots of the three coprime square-free parts in one ascending list, the intervals
+// of neighbours narrowed until they are apart (the roots are distinct, so it ends).
+std::vector<Crossing> merged(const ZPoly (&parts)[3]) {
+    std::vector<Crossing> all;
+    for (int k = 0; k < 3; ++k)
+        if (degree(parts[k]) > 0)
+            for (const Interval &i : positiveRoots(parts[k]))
+                all.push_back({i, k, &parts[k]});
+    auto byLow = [](const Crossing &x, const Crossing &y) { return x.at.lo < y.at.lo; };
+    std::sort(all.begin(), all.end(), byLow);
+    for (bool apart = false; !apart;) {
+        apart = true;
+        for (std::size_t k = 0; k + 1 < all.size(); ++k) {
+            if (all[k].at.hi < all[k + 1].at.lo)
+                continue;
+            apart = false;
+            narrow(all[k]);
+            narrow(all[k + 1]);
+        }
+        std::sort(all.begin(), all.end(), byLow);
+    }
+    return all;
 }
 
 } // namespace
 
-void mikhailov(const ZPoly &d, Analysis &a) {
+MikhailovResult mikhailov(const ZPoly &d) {
+    MikhailovResult a;
     // U(w) = u(w^2), V(w) = w v(w^2): the positive roots in x = w^2 keep their order.
     ZPoly u, v;
     for (std::size_t m = 0; m < d.size(); ++m) {
@@ -41,45 +82,46 @@ void mikhailov(const ZPoly &d, Analysis &a) {
     }
     trim(u);
     trim(v);
-    a.mikhailovQuadrants.clear();
-    a.mikhailovCrossings.clear();
-    a.mikhailovQuarterTurns = 0;
 
     if (u.empty() || v.empty()) {
         // D odd or even: the curve lies on an axis and runs through the origin at the roots of
         // its one part; it turns by nothing once those passages are left out.
         const ZPoly &w = u.empty() ? v : u;
         const ZPoly s = squareFreePart(shiftDown(w, lowestIndex(w)));
-        if (degree(s) > 0) {
-            const Sturm sturm(s);
-            for (const Interval &i : isolateRoots(sturm, rootLowerBound(s), rootUpperBound(s)))
-                a.mikhailovCrossings.push_back({crossingOmega(s, i), true, true});
-        }
-        return;
+        if (degree(s) > 0)
+            for (const Interval &i : positiveRoots(s))
+                a.crossings.push_back({std::sqrt(rootNear(s, i)), true, true});
+        return a;
     }
 
     const int au = lowestIndex(u), av = lowestIndex(v);
     const ZPoly u0 = shiftDown(u, au), v0 = shiftDown(v, av);
     const ZPoly us = squareFreePart(u0), vs = squareFreePart(v0);
-    const ZPoly s = multiply(us, divideExact(vs, gcd(us, vs)));
+    const ZPoly g = gcd(us, vs);
     // The curve divided by the common factor of U and V no longer meets the origin.
-    const ZPoly common = gcd(u0, v0);
+    const ZPoly common = (us == u0 && vs == v0) ? g : gcd(u0, v0);
+    const ZPoly parts[3] = {degree(g) > 0 ? divideExact(us, g) : us,
+                            degree(g) > 0 ? divideExact(vs, g) : vs, g};
 
-    std::vector<mpq_class> samples;
-    if (degree(s) > 0) {
-        const mpq_class lower = rootLowerBound(s), upper = rootUpperBound(s);
-        const std::vector<Interval> roots = isolateRoots(Sturm(s), lower, upper);
-        samples.push_back(lower);
-        for (std::size_t k = 0; k + 1 < roots.size(); ++k)
-            samples.push_back(roots[k].hi);
-        samples.push_back(upper);
-        for (const Interval &i : roots)
-            a.mikhailovCrossings.push_back({crossingOmega(s, i),
-                                            signAt(us, i.lo) != signAt(us, i.hi),
-                                            signAt(vs, i.lo) != signAt(vs, i.hi)});
-    } else {
-        samples.push_back(1);
+    // The signs of U, V and the common factor just after w = 0, between the crossings, and
+    // towards infinity.
+    struct Signs {
+        int u, v, c;
+    };
+    std::vector<Signs> samples{{lowestSign(u), lowestSign(v), lowestSign(common)}};
+    const std::vector<Crossing> crossings = merged(parts);
+    for (std::size_t k = 0; k < crossings.size(); ++k) {
+        const Crossing &x = crossings[k];
+        a.crossings.push_back({std::sqrt(rootNear(*x.poly, x.at)), x.part != 1, x.part != 0});
+        if (k + 1 == crossings.size())
+            break;
+        const mpq_class between =
+            x.at.lo != x.at.hi ? x.at.hi : mpq_class((x.at.hi + crossings[k + 1].at.lo) / 2);
+        samples.push_back({signAt(u, between), signAt(v, between), signAt(common, between)});
     }
+    if (!crossings.empty())
+        samples.push_back(
+            {signAtInfinity(u, true), signAtInfinity(v, true), signAtInfinity(common, true)});
 
     const int commonAtZero = lowestSign(common);
     int position = au <= av ? (sgn(u0[0]) * commonAtZero > 0 ? 0 : 4)
@@ -89,11 +131,10 @@ void mikhailov(const ZPoly &d, Analysis &a) {
                                           : (sgn(v.back()) * commonLead > 0 ? 2 : 6);
     int eighths = 0;
     int lastReduced = 0;
-    for (const mpq_class &x : samples) {
-        const int su = signAt(u, x), sv = signAt(v, x), sc = signAt(common, x);
+    for (const auto &[su, sv, sc] : samples) {
         const int q = quadrantOf(su, sv);
-        if (a.mikhailovQuadrants.empty() || a.mikhailovQuadrants.back() != q)
-            a.mikhailovQuadrants.push_back(q);
+        if (a.quadrants.empty() || a.quadrants.back() != q)
+            a.quadrants.push_back(q);
         const int reducedQ = quadrantOf(su * sc, sv * sc);
         if (reducedQ != lastReduced) {
             const int centre = 2 * reducedQ - 1;
@@ -103,7 +144,8 @@ void mikhailov(const ZPoly &d, Analysis &a) {
         }
     }
     eighths += octantStep(position, end);
-    a.mikhailovQuarterTurns = eighths / 2;
+    a.quarterTurns = eighths / 2;
+    return a;
 }
 
 } // namespace stability::exact

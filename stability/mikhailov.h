@@ -2,11 +2,11 @@
 
 // The Mikhailov hodograph of d (ascending): its quadrants, turn and axis crossings.
 
-#include "stability/analysis.h"
+#include "stability/results.h"
 #include "stability/zpoly.h"
 
 namespace stability::exact {
 
-void mikhailov(const ZPoly &d, Analysis &a);
+MikhailovResult mikhailov(const ZPoly &d);
 
 } // namespace stability::exact

@@ -8,19 +8,12 @@ namespace stability::exact {
 
 namespace {
 
-// num/den, polynomials in ε with integer coefficients, lowest power first, reduced.
+// An entry in lowest terms, num/den, polynomials in ε with integer coefficients, lowest power
+// first; den's highest coefficient positive. Only the texts need it.
 struct RatFunc {
     ZPoly num, den{1};
-
-    static RatFunc constant(const mpq_class &q) {
-        RatFunc f;
-        if (q != 0)
-            f.num = {q.get_num()};
-        f.den = {q.get_den()};
-        return f;
-    }
-    static RatFunc epsilon() { return RatFunc{{0, 1}, {1}}; }
     bool isZero() const { return num.empty(); }
+    bool isConstant() const { return degree(num) <= 0 && degree(den) == 0; }
 };
 
 mpz_class content(const ZPoly &p) {
@@ -30,28 +23,14 @@ mpz_class content(const ZPoly &p) {
     return g;
 }
 
-// Lowest terms. `hint` is a likely common factor: in the cross rule the denominator of the
-// entry two rows up cancels (Sylvester's identity), so trying it first and then proving the rest
-// coprime modulo a prime mostly spares the full polynomial gcd.
-RatFunc reduced(ZPoly num, ZPoly den, const std::vector<const ZPoly *> &hints = {}) {
-    trim(num);
-    trim(den);
+RatFunc lowestTerms(ZPoly num, ZPoly den) {
     if (num.empty())
-        return RatFunc{{}, {1}};
+        return {};
     if (degree(num) > 0 && degree(den) > 0) {
         const mpz_class cn = content(num), cd = content(den);
-        ZPoly pn = primitive(num), pd = primitive(den), qn, qd;
-        for (const ZPoly *hint : hints) {
-            if (degree(*hint) <= 0)
-                continue;
-            const ZPoly h = primitive(*hint);
-            while (degree(pn) >= degree(h) && degree(pd) >= degree(h) && divides(h, pd, &qd) &&
-                   divides(h, pn, &qn)) {
-                pn = std::move(qn);
-                pd = std::move(qd);
-            }
-        }
-        if (degree(pn) > 0 && degree(pd) > 0 && !coprimeModular(pn, pd)) {
+        ZPoly pn = primitive(num), pd = primitive(den);
+        if (!coprimeModular(pn, pd)) {
+            ZPoly qn, qd;
             gcdWithCofactors(pn, pd, qn, qd);
             pn = std::move(qn);
             pd = std::move(qd);
@@ -70,36 +49,7 @@ RatFunc reduced(ZPoly num, ZPoly den, const std::vector<const ZPoly *> &hints = 
         mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), c.get_mpz_t());
     for (mpz_class &x : den)
         mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), c.get_mpz_t());
-    return RatFunc{std::move(num), std::move(den)};
-}
-
-ZPoly subtract(ZPoly a, const ZPoly &b) {
-    if (a.size() < b.size())
-        a.resize(b.size(), 0);
-    for (std::size_t k = 0; k < b.size(); ++k)
-        a[k] -= b[k];
-    trim(a);
-    return a;
-}
-
-// (a*b - c*d) / e, the Routh cross rule.
-RatFunc crossRule(const RatFunc &a, const RatFunc &b, const RatFunc &c, const RatFunc &d,
-                  const RatFunc &e) {
-    const ZPoly n1 = multiply(a.num, b.num), d1 = multiply(a.den, b.den);
-    const ZPoly n2 = multiply(c.num, d.num), d2 = multiply(c.den, d.den);
-    const ZPoly num = subtract(multiply(n1, d2), multiply(n2, d1));
-    return reduced(multiply(num, e.den), multiply(multiply(d1, d2), e.num),
-                   {&c.den, &a.num, &a.den, &c.num, &b.den, &d.den});
-}
-
-int limitSign(const RatFunc &f) {
-    auto lowest = [](const ZPoly &p) {
-        for (const mpz_class &c : p)
-            if (c != 0)
-                return sgn(c);
-        return 0;
-    };
-    return lowest(f.num) * lowest(f.den);
+    return {std::move(num), std::move(den)};
 }
 
 int termCount(const ZPoly &p) {
@@ -130,7 +80,7 @@ std::string epsilonPolyText(const ZPoly &p) {
 std::string text(const RatFunc &f) {
     if (f.isZero())
         return "0";
-    if (degree(f.num) == 0 && degree(f.den) == 0)
+    if (f.isConstant())
         return ExactText(mpq_class(f.num[0], f.den[0]));
     std::string num = epsilonPolyText(f.num);
     if (f.den.size() == 1 && f.den[0] == 1)
@@ -156,10 +106,9 @@ std::string auxiliaryText(const std::vector<RatFunc> &row, int top) {
         if (c.isZero())
             continue;
         const int power = top - 2 * static_cast<int>(j);
-        const bool constant = degree(c.num) == 0 && degree(c.den) == 0;
         std::string factor;
         bool negative = false;
-        if (constant) {
+        if (c.isConstant()) {
             mpq_class q(c.num[0], c.den[0]);
             negative = q < 0;
             if (power == 0 || abs(q) != 1) {
@@ -180,13 +129,101 @@ std::string auxiliaryText(const std::vector<RatFunc> &row, int top) {
     return out;
 }
 
-// The ε entries grow in degree and size from row to row; their multiplications and gcds cost
-// about their size times their degree.
-void chargeEpsilonWork(const RatFunc &f, long &work) {
-    const int d = std::max(degree(f.num), degree(f.den));
+int lowestSign(const ZPoly &p) {
+    for (const mpz_class &c : p)
+        if (c != 0)
+            return sgn(c);
+    return 0;
+}
+
+// A row of the table as polynomials in ε: entry j is entries[j] / scale.
+struct Row {
+    std::vector<ZPoly> entries;
+    ZPoly scale{1};
+};
+
+ZPoly crossTerm(const ZPoly &a, const ZPoly &b, const ZPoly &c, const ZPoly &d) {
+    ZPoly r = multiply(a, b);
+    const ZPoly s = multiply(c, d);
+    if (r.size() < s.size())
+        r.resize(s.size(), 0);
+    for (std::size_t k = 0; k < s.size(); ++k)
+        r[k] -= s[k];
+    trim(r);
+    return r;
+}
+
+// Exact division of every entry and the scale by h, or false (and nothing changed) where one
+// does not divide.
+bool divideRow(Row &row, const ZPoly &h) {
+    if (degree(h) == 0 && abs(h[0]) == 1)
+        return true;
+    const mpz_class c = content(h);
+    const ZPoly hp = primitive(h);
+    std::vector<ZPoly> quotients(row.entries.size());
+    ZPoly scale;
+    auto one = [&](const ZPoly &p, ZPoly &q) {
+        if (p.empty()) {
+            q.clear();
+            return true;
+        }
+        if (degree(hp) == 0)
+            q = p;
+        else if (!divides(hp, p, &q))
+            return false;
+        for (mpz_class &x : q) {
+            if (!mpz_divisible_p(x.get_mpz_t(), c.get_mpz_t()))
+                return false;
+            mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), c.get_mpz_t());
+        }
+        return true;
+    };
+    if (!one(row.scale, scale))
+        return false;
+    for (std::size_t j = 0; j < row.entries.size(); ++j)
+        if (!one(row.entries[j], quotients[j]))
+            return false;
+    row.entries = std::move(quotients);
+    row.scale = std::move(scale);
+    return true;
+}
+
+// The common integer factor and power of ε of a row, which no later exact division expects.
+void removeContent(Row &row) {
+    mpz_class g = content(row.scale);
+    int low = lowestIndex(row.scale);
+    for (const ZPoly &e : row.entries) {
+        if (e.empty())
+            continue;
+        mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), content(e).get_mpz_t());
+        low = std::min(low, lowestIndex(e));
+    }
+    for (ZPoly *p : {&row.scale}) {
+        *p = shiftDown(*p, low);
+        for (mpz_class &x : *p)
+            mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), g.get_mpz_t());
+    }
+    for (ZPoly &e : row.entries) {
+        if (e.empty())
+            continue;
+        e = shiftDown(e, low);
+        for (mpz_class &x : e)
+            mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), g.get_mpz_t());
+    }
+}
+
+// The ε entries grow in degree and size from row to row; their multiplications cost about their
+// size times their degree.
+void chargeEpsilonWork(const Row &row, long &work) {
+    long bits = bitCount(row.scale);
+    int d = degree(row.scale);
+    for (const ZPoly &e : row.entries) {
+        bits += bitCount(e);
+        d = std::max(d, degree(e));
+    }
     if (d <= 0)
         return;
-    work += (bitCount(f.num) + bitCount(f.den)) * (d + 1);
+    work += bits * (d + 1);
     if (work > kMaxEpsilonWork)
         throw TooLargeError("Таблица Рауса с ε слишком громоздка для точного расчёта: выражения "
                             "от ε превысили " +
@@ -195,55 +232,72 @@ void chargeEpsilonWork(const RatFunc &f, long &work) {
                             "коэффициентов");
 }
 
-} // namespace
-
-void routh(const Polynomial &p, RouthTable &t) {
+// The table with its special rows, as polynomials in ε. Fraction-free: from the last restart (a
+// row replaced by ε or by the auxiliary derivative, or row 1) on, the row three up divides each
+// new row's cross terms exactly (Sylvester's identity), so the rows grow only as minors do.
+RouthTable specialTable(const Polynomial &p, const IntegerTable &start) {
     const int n = p.degree();
-    std::vector<std::vector<RatFunc>> rows(n + 1);
-    for (int k = 0; k <= n; ++k)
-        rows[k].resize((n - k) / 2 + 1);
-    for (int i = 0; i <= n; ++i)
-        rows[i % 2][i / 2] = RatFunc::constant(p.coefficients[i]);
-    auto at = [&](int k, std::size_t j) { return j < rows[k].size() ? rows[k][j] : RatFunc{}; };
-    int firstZeroRow = -1;
+    RouthTable t;
+    std::vector<Row> rows(n + 1);
+    for (int k = 0; k <= 1; ++k)
+        for (const mpz_class &c : start.rows[k])
+            rows[k].entries.push_back(c == 0 ? ZPoly{} : ZPoly{c});
+    auto entry = [&](int k, std::size_t j) -> const ZPoly & {
+        static const ZPoly zero;
+        return j < rows[k].entries.size() ? rows[k].entries[j] : zero;
+    };
+    int firstZeroRow = -1, restart = 1;
     long epsilonWork = 0;
     for (int k = 1; k <= n; ++k) {
+        Row &row = rows[k];
         if (k >= 2) {
-            for (std::size_t j = 0; j < rows[k].size(); ++j) {
-                rows[k][j] = crossRule(rows[k - 1][0], at(k - 2, j + 1), rows[k - 2][0],
-                                       at(k - 1, j + 1), rows[k - 1][0]);
-                chargeEpsilonWork(rows[k][j], epsilonWork);
-            }
+            const Row &a = rows[k - 1], &b = rows[k - 2];
+            const std::size_t size = static_cast<std::size_t>((n - k) / 2 + 1);
+            row.entries.resize(size);
+            for (std::size_t j = 0; j < size; ++j)
+                row.entries[j] =
+                    crossTerm(a.entries[0], entry(k - 2, j + 1), b.entries[0], entry(k - 1, j + 1));
+            row.scale = multiply(b.scale, a.entries[0]);
+            // Only a row that the identity does not cover (a restart too close by) keeps its
+            // common factors; none is expected.
+            if (k - 3 >= restart && !divideRow(row, rows[k - 3].entries[0]))
+                removeContent(row);
+            chargeEpsilonWork(row, epsilonWork);
         }
-        const bool allZero = std::all_of(rows[k].begin(), rows[k].end(),
-                                         [](const RatFunc &f) { return f.isZero(); });
+        const bool allZero = std::all_of(row.entries.begin(), row.entries.end(),
+                                         [](const ZPoly &e) { return e.empty(); });
         if (allZero) {
             const int top = n - k + 1;
-            RouthSpecial s{k, RouthSpecial::Kind::ZeroRow, auxiliaryText(rows[k - 1], top)};
-            for (std::size_t j = 0; j < rows[k].size(); ++j) {
-                RatFunc f = rows[k - 1][j];
-                for (mpz_class &c : f.num)
+            const Row &above = rows[k - 1];
+            std::vector<RatFunc> aux;
+            for (const ZPoly &e : above.entries)
+                aux.push_back(lowestTerms(e, multiply(above.scale, {start.scale})));
+            t.special.push_back({k, RouthSpecial::Kind::ZeroRow, auxiliaryText(aux, top)});
+            for (std::size_t j = 0; j < row.entries.size(); ++j) {
+                row.entries[j] = above.entries[j];
+                for (mpz_class &c : row.entries[j])
                     c *= top - 2 * static_cast<int>(j);
-                rows[k][j] = reduced(f.num, f.den);
             }
-            t.special.push_back(std::move(s));
+            row.scale = above.scale;
+            restart = k;
             if (firstZeroRow < 0)
                 firstZeroRow = k;
         }
-        if (rows[k][0].isZero()) {
-            rows[k][0] = RatFunc::epsilon();
+        if (row.entries[0].empty()) {
+            row.entries[0] = multiply(row.scale, {0, start.scale});
             t.special.push_back({k, RouthSpecial::Kind::Epsilon, {}});
+            restart = k;
         }
     }
 
-    t.powers.clear();
-    t.rows.assign(n + 1, {});
-    t.firstColumnSigns.clear();
     for (int k = 0; k <= n; ++k) {
         t.powers.push_back(std::string("p^").append(std::to_string(n - k)));
-        for (const RatFunc &f : rows[k])
-            t.rows[k].push_back(text(f));
-        t.firstColumnSigns.push_back(limitSign(rows[k][0]));
+        std::vector<std::string> texts;
+        const ZPoly scale = multiply(rows[k].scale, {start.scale});
+        for (const ZPoly &e : rows[k].entries)
+            texts.push_back(text(lowestTerms(e, scale)));
+        t.rows.push_back(std::move(texts));
+        t.firstColumnSigns.push_back(lowestSign(rows[k].entries[0]) * lowestSign(rows[k].scale));
     }
     auto changes = [&](int from) {
         int count = 0;
@@ -256,6 +310,105 @@ void routh(const Polynomial &p, RouthTable &t) {
     t.right = t.signChanges;
     t.imaginary = firstZeroRow < 0 ? 0 : (n - firstZeroRow + 1) - 2 * changes(firstZeroRow - 1);
     t.left = n - t.right - t.imaginary;
+    return t;
+}
+
+} // namespace
+
+IntegerTable integerTable(const Polynomial &p) {
+    const int n = p.degree();
+    IntegerTable t;
+    t.scale = 1;
+    for (const mpq_class &c : p.coefficients)
+        mpz_lcm(t.scale.get_mpz_t(), t.scale.get_mpz_t(), c.get_den_mpz_t());
+    t.rows.resize(n + 1);
+    for (int k = 0; k <= n; ++k)
+        t.rows[k].resize((n - k) / 2 + 1);
+    for (int i = 0; i <= n; ++i) {
+        mpz_class &c = t.rows[i % 2][i / 2];
+        mpz_divexact(c.get_mpz_t(), t.scale.get_mpz_t(), p.coefficients[i].get_den_mpz_t());
+        c *= p.coefficients[i].get_num();
+    }
+    t.regular = t.rows[1][0] != 0;
+    for (int k = 2; k <= n && t.regular; ++k) {
+        const std::vector<mpz_class> &a = t.rows[k - 1], &b = t.rows[k - 2];
+        for (std::size_t j = 0; j < t.rows[k].size(); ++j) {
+            mpz_class &x = t.rows[k][j];
+            if (j + 1 < b.size())
+                x = a[0] * b[j + 1];
+            if (j + 1 < a.size())
+                mpz_submul(x.get_mpz_t(), b[0].get_mpz_t(), a[j + 1].get_mpz_t());
+            if (k >= 4)
+                mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), t.rows[k - 3][0].get_mpz_t());
+        }
+        t.regular = t.rows[k][0] != 0;
+    }
+    return t;
+}
+
+RouthTable routh(const Polynomial &p) {
+    return routh(p, integerTable(p));
+}
+
+RouthTable routh(const Polynomial &p, const IntegerTable &table) {
+    if (!table.regular)
+        return specialTable(p, table);
+    // Row k of the textbook's table is row k of the integer one over scale * (first entry of
+    // row k - 1), rows 0 and 1 over scale alone. The entries of a row share that denominator d,
+    // so one gcd of d with the product of the entries modulo d tells which primes may cancel;
+    // mostly none, and then no entry needs a gcd of its own.
+    const int n = p.degree();
+    RouthTable t;
+    mpz_class d, product, g, x, den;
+    for (int k = 0; k <= n; ++k) {
+        t.powers.push_back(std::string("p^").append(std::to_string(n - k)));
+        d = table.scale;
+        if (k >= 2)
+            d *= table.rows[k - 1][0];
+        const int flip = sgn(d);
+        d = abs(d);
+        // Entries that d divides (the last one of every other row is an times d) are integers.
+        product = 1;
+        std::vector<bool> integral;
+        for (const mpz_class &a : table.rows[k]) {
+            mpz_mod(x.get_mpz_t(), a.get_mpz_t(), d.get_mpz_t());
+            integral.push_back(x == 0);
+            if (x != 0) {
+                mpz_mul(product.get_mpz_t(), product.get_mpz_t(), x.get_mpz_t());
+                mpz_mod(product.get_mpz_t(), product.get_mpz_t(), d.get_mpz_t());
+            }
+        }
+        mpz_gcd(g.get_mpz_t(), product.get_mpz_t(), d.get_mpz_t());
+        const std::string dText = d == 1 ? std::string() : "/" + d.get_str();
+        std::vector<std::string> texts;
+        texts.reserve(table.rows[k].size());
+        for (std::size_t j = 0; j < table.rows[k].size(); ++j) {
+            const mpz_class &a = table.rows[k][j];
+            x = flip < 0 ? mpz_class(-a) : a;
+            if (integral[j]) {
+                mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), d.get_mpz_t());
+                texts.push_back(x.get_str());
+                continue;
+            }
+            if (g == 1) {
+                texts.push_back(x.get_str() + dText);
+                continue;
+            }
+            mpz_class common;
+            mpz_gcd(common.get_mpz_t(), x.get_mpz_t(), g.get_mpz_t());
+            mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), common.get_mpz_t());
+            mpz_divexact(den.get_mpz_t(), d.get_mpz_t(), common.get_mpz_t());
+            texts.push_back(den == 1 ? x.get_str() : x.get_str() + "/" + den.get_str());
+        }
+        t.rows.push_back(std::move(texts));
+        t.firstColumnSigns.push_back(sgn(table.rows[k][0]) * flip);
+    }
+    for (int k = 1; k <= n; ++k)
+        if (t.firstColumnSigns[k] != t.firstColumnSigns[k - 1])
+            ++t.signChanges;
+    t.right = t.signChanges;
+    t.left = n - t.right;
+    return t;
 }
 
 } // namespace stability::exact

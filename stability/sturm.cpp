@@ -17,7 +17,7 @@ Sturm::Sturm(const ZPoly &p) {
     }
 }
 
-int Sturm::variations(const std::vector<int> &signs) const {
+int signVariations(const std::vector<int> &signs) {
     int count = 0, last = 0;
     for (int s : signs) {
         if (s == 0)
@@ -34,14 +34,14 @@ int Sturm::variationsAt(const mpq_class &x) const {
     signs.reserve(m_chain.size());
     for (const ZPoly &q : m_chain)
         signs.push_back(signAt(q, x));
-    return variations(signs);
+    return signVariations(signs);
 }
 
 int Sturm::variationsAtInfinity(bool positive) const {
     std::vector<int> signs;
     for (const ZPoly &q : m_chain)
         signs.push_back(signAtInfinity(q, positive));
-    return variations(signs);
+    return signVariations(signs);
 }
 
 int Sturm::countIn(const mpq_class &a, const mpq_class &b) const {
@@ -69,16 +69,10 @@ int cauchyIndex(const ZPoly &num, const ZPoly &den) {
         chain.push_back(std::move(r));
     }
     auto variations = [&](bool positive) {
-        int count = 0, last = 0;
-        for (const ZPoly &q : chain) {
-            const int s = signAtInfinity(q, positive);
-            if (s == 0)
-                continue;
-            if (last != 0 && s != last)
-                ++count;
-            last = s;
-        }
-        return count;
+        std::vector<int> signs;
+        for (const ZPoly &q : chain)
+            signs.push_back(signAtInfinity(q, positive));
+        return signVariations(signs);
     };
     return variations(false) - variations(true);
 }

@@ -54,6 +54,10 @@ mpq_class valueAt(const ZPoly &p, const mpq_class &x);
 std::vector<ZPoly> squareFreeFactors(const ZPoly &p);
 ZPoly squareFreePart(const ZPoly &p);
 
+// Sign changes along the sequence, zeros left out: of a Sturm chain at a point, of coefficients
+// for Descartes' rule.
+int signVariations(const std::vector<int> &signs);
+
 // Sturm sequence of a square-free polynomial.
 class Sturm {
 public:
@@ -67,7 +71,6 @@ public:
     const ZPoly &poly() const { return m_chain.front(); }
 
 private:
-    int variations(const std::vector<int> &signs) const;
     std::vector<ZPoly> m_chain;
 };
 
@@ -85,6 +88,13 @@ std::vector<Interval> isolateRoots(const Sturm &sturm, const mpq_class &lower,
 // The root of the square-free p inside the isolating interval, to `bits` binary digits relative
 // (absolute where the root is below 1): the midpoint of the interval narrowed by bisection.
 mpq_class refineRoot(const ZPoly &p, Interval interval, long bits);
+// The positive roots of the square-free p (p(0) != 0), ascending, isolated by Descartes' rule of
+// signs on halved intervals (Vincent-Collins-Akritas): each interval holds one root inside, its
+// ends not roots, or is a rational root exactly (lo == hi).
+std::vector<Interval> positiveRoots(const ZPoly &p);
+// A double within one unit in the last place of the root of the square-free p in the interval
+// (as positiveRoots or isolateRoots give it).
+double rootNear(const ZPoly &p, const Interval &interval);
 // Bounds: every root r of p (p(0) != 0) has lower < |r| < upper; both powers of two.
 mpq_class rootUpperBound(const ZPoly &p);
 mpq_class rootLowerBound(const ZPoly &p);

@@ -1,7 +1,13 @@
-// The whole analysis of one polynomial with 10-digit integer coefficients, by degree; and the
-// costliest inputs the bounds on exact sizes still accept, or refuse only after some work.
+// The whole analysis of one polynomial with 10-digit integer coefficients, by degree; each exact
+// step apart (the root finder's share of Analyze is left to it); a plain fraction-free integer
+// Routh table as the yardstick for the table and the minors; and the costliest inputs the bounds
+// still accept, and the refusals, which must come before the costly work.
 
 #include "stability/analysis.h"
+#include "stability/counts.h"
+#include "stability/hurwitz.h"
+#include "stability/mikhailov.h"
+#include "stability/routh.h"
 #include "stability/zpoly.h"
 
 #include <benchmark/benchmark.h>
@@ -10,71 +16,167 @@
 
 namespace {
 
-stability::Polynomial tenDigitPolynomial(int degree) {
+using namespace stability;
+
+Polynomial tenDigitPolynomial(int degree) {
     std::mt19937_64 rng(static_cast<unsigned>(degree));
     std::uniform_int_distribution<long long> digits(1000000000LL, 9999999999LL);
     std::vector<mpq_class> coefficients;
     for (int k = 0; k <= degree; ++k)
         coefficients.emplace_back(mpz_class(std::to_string(digits(rng))));
-    return stability::Polynomial::fromCoefficients(coefficients);
+    return Polynomial::fromCoefficients(coefficients);
+}
+
+// a1 = 0: the Routh table carries ε from its second row down, the costliest table there is.
+Polynomial epsilonFromTheTop(int degree) {
+    Polynomial p = tenDigitPolynomial(degree);
+    p.coefficients[1] = 0;
+    return p;
+}
+
+exact::ZPoly ascending(const Polynomial &p) {
+    return exact::fromRational({p.coefficients.rbegin(), p.coefficients.rend()});
 }
 
 void BM_Analyze(benchmark::State &state) {
-    const stability::Polynomial p = tenDigitPolynomial(static_cast<int>(state.range(0)));
+    const Polynomial p = tenDigitPolynomial(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(stability::Analyze(p));
+        benchmark::DoNotOptimize(Analyze(p));
 }
 BENCHMARK(BM_Analyze)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
-// a1 = 0: the Routh table carries ε from its second row down, the costliest table there is.
 void BM_AnalyzeEpsilonFromTheTop(benchmark::State &state) {
-    stability::Polynomial p = tenDigitPolynomial(static_cast<int>(state.range(0)));
-    p.coefficients[1] = 0;
+    const Polynomial p = epsilonFromTheTop(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(stability::Analyze(p));
+        benchmark::DoNotOptimize(Analyze(p));
 }
 BENCHMARK(BM_AnalyzeEpsilonFromTheTop)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
+void BM_RouthTable(benchmark::State &state) {
+    const Polynomial p = tenDigitPolynomial(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exact::routh(p));
+}
+BENCHMARK(BM_RouthTable)->Arg(40)->Unit(benchmark::kMillisecond);
+
+void BM_RouthTableEpsilonFromTheTop(benchmark::State &state) {
+    const Polynomial p = epsilonFromTheTop(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exact::routh(p));
+}
+BENCHMARK(BM_RouthTableEpsilonFromTheTop)->Arg(40)->Unit(benchmark::kMillisecond);
+
+void BM_HurwitzMinors(benchmark::State &state) {
+    const Polynomial p = tenDigitPolynomial(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exact::hurwitz(p));
+}
+BENCHMARK(BM_HurwitzMinors)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the integer rows r_k = (r_(k-1),0 r_(k-2),j+1 - r_(k-2),0 r_(k-1),j+1) /
+// r_(k-3),0, whose first column is the Hurwitz minors; no texts, no rationals.
+void BM_FractionFreeIntegerTable(benchmark::State &state) {
+    const Polynomial p = tenDigitPolynomial(static_cast<int>(state.range(0)));
+    const int n = p.degree();
+    for (auto _ : state) {
+        std::vector<std::vector<mpz_class>> rows(n + 1);
+        for (int k = 0; k <= n; ++k)
+            rows[k].assign((n - k) / 2 + 1, 0);
+        for (int i = 0; i <= n; ++i)
+            rows[i % 2][i / 2] = p.coefficients[i].get_num();
+        for (int k = 2; k <= n; ++k)
+            for (std::size_t j = 0; j < rows[k].size(); ++j) {
+                auto at = [&](int r, std::size_t c) {
+                    return c < rows[r].size() ? rows[r][c] : mpz_class(0);
+                };
+                mpz_class x = rows[k - 1][0] * at(k - 2, j + 1) - rows[k - 2][0] * at(k - 1, j + 1);
+                if (k >= 4)
+                    mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), rows[k - 3][0].get_mpz_t());
+                rows[k][j] = std::move(x);
+            }
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_FractionFreeIntegerTable)->Arg(40)->Unit(benchmark::kMillisecond);
+
+void BM_Mikhailov(benchmark::State &state) {
+    const exact::ZPoly d = ascending(tenDigitPolynomial(static_cast<int>(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exact::mikhailov(d));
+}
+BENCHMARK(BM_Mikhailov)->Arg(40)->Unit(benchmark::kMillisecond);
+
+void BM_ExactCounts(benchmark::State &state) {
+    const exact::ZPoly d = ascending(tenDigitPolynomial(static_cast<int>(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exact::exactCounts(d));
+}
+BENCHMARK(BM_ExactCounts)->Arg(40)->Unit(benchmark::kMillisecond);
+
 // Powers of ten over the widest range of exponents whose exact size stays within the bound.
-stability::Polynomial widestSpreadAccepted() {
-    stability::Polynomial best;
+Polynomial widestSpreadAccepted() {
+    Polynomial best;
     for (int range = 1;; ++range) {
         std::mt19937 rng(2027);
         std::uniform_int_distribution<int> exponent(-range, range);
         std::vector<std::string> texts;
         for (int k = 0; k <= 40; ++k)
             texts.push_back((rng() % 2 ? "-1e" : "1e") + std::to_string(exponent(rng)));
-        stability::Polynomial p = stability::ParsePolynomial(texts);
-        std::vector<mpq_class> ascending(p.coefficients.rbegin(), p.coefficients.rend());
-        long bits = 0;
-        for (const mpz_class &c : stability::exact::fromRational(ascending))
-            bits += static_cast<long>(mpz_sizeinbase(c.get_mpz_t(), 2));
-        if (bits > stability::kMaxExactBits)
+        Polynomial p = ParsePolynomial(texts);
+        if (exact::bitCount(ascending(p)) > kMaxExactBits)
             return best;
         best = std::move(p);
     }
 }
 
+// C(32, k) with the middle one replaced by 2,000 nines: large entries in a regular table.
+Polynomial binomialWithNines() {
+    std::vector<std::string> texts;
+    mpz_class c = 1;
+    for (int k = 0; k <= 32; ++k) {
+        texts.push_back(k == 16 ? std::string(2000, '9') : c.get_str());
+        c = c * (32 - k) / (k + 1);
+    }
+    return ParsePolynomial(texts);
+}
+
 void BM_AnalyzeWidestSpreadAccepted(benchmark::State &state) {
-    const stability::Polynomial p = widestSpreadAccepted();
+    const Polynomial p = widestSpreadAccepted();
     for (auto _ : state)
-        benchmark::DoNotOptimize(stability::Analyze(p));
+        benchmark::DoNotOptimize(Analyze(p));
 }
 BENCHMARK(BM_AnalyzeWidestSpreadAccepted)->Unit(benchmark::kMillisecond);
 
-// 1e100 and forty 3s: ε in every third row, refused once its entries outgrow their bound.
-void BM_RefuseEpsilonTable(benchmark::State &state) {
-    std::vector<std::string> texts{"1e100"};
-    texts.resize(41, "3");
-    const stability::Polynomial p = stability::ParsePolynomial(texts);
+void BM_AnalyzeBinomialWithNines(benchmark::State &state) {
+    const Polynomial p = binomialWithNines();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Analyze(p));
+}
+BENCHMARK(BM_AnalyzeBinomialWithNines)->Unit(benchmark::kMillisecond);
+
+void refuse(benchmark::State &state, const Polynomial &p) {
     for (auto _ : state) {
         try {
-            benchmark::DoNotOptimize(stability::Analyze(p));
-        } catch (const stability::TooLargeError &) {
+            benchmark::DoNotOptimize(Analyze(p));
+            state.SkipWithError("accepted");
+        } catch (const TooLargeError &) {
         }
     }
 }
+
+// 1e100 and forty 3s: ε in every third row.
+void BM_RefuseEpsilonTable(benchmark::State &state) {
+    std::vector<std::string> texts{"1e100"};
+    texts.resize(41, "3");
+    refuse(state, ParsePolynomial(texts));
+}
 BENCHMARK(BM_RefuseEpsilonTable)->Unit(benchmark::kMillisecond);
+
+void BM_RefuseTooManyDigits(benchmark::State &state) {
+    std::vector<std::string> texts(41, std::string(250, '7'));
+    refuse(state, ParsePolynomial(texts));
+}
+BENCHMARK(BM_RefuseTooManyDigits)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
