@@ -1,9 +1,14 @@
 // The cost of reading the settings store as it grows.
-//   ReadValue/n         one value read from a store of n values in keys of ten: every read parses
-//                       the whole file, so the cost must grow linearly with n.
-//   ReadValueOneKey/n   the same with all n values in the settings key itself.
-//   LoadSettings/n      the start-up's seeding and loading of the three settings (eighteen reads)
-//                       from a store that holds n other values beside them in their key.
+//   ReadValue/n          one operation (an access object opened, one value read) on a store of n
+//                        values in keys of ten: it parses the whole file, so linear in n.
+//   ReadValueOneKey/n    the same with all n values in the settings key itself.
+//   ReadEveryValue/n     every value of a key of n values read through one access object: one
+//                        parse and n lookups, so linear in n.
+//   StartReads/n         a run's start: the seeding and loading of the three settings inside the
+//                        run's snapshot of the store, beside n other values in their key (0: a
+//                        normal store).
+//   LoadSettings/n       the same loads without a snapshot, each operation parsing on its own.
+// "parses" counts the parses of the file per iteration.
 
 #include "platform/core/registry.h"
 #include "platform/core/registryfile.h"
@@ -14,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -68,14 +74,24 @@ private:
     std::string m_dir;
 };
 
+// Parses of the store per iteration, from the count at the loop's start.
+void countParses(benchmark::State &state, std::uint64_t before) {
+    state.counters["parses"] =
+        benchmark::Counter(static_cast<double>(platform::registryfile::hivesParsed() - before),
+                           benchmark::Counter::kAvgIterations);
+}
+
 void readOne(benchmark::State &state, std::size_t perKey) {
     const auto n = static_cast<std::size_t>(state.range(0));
     StoreFile store(n, perKey);
-    platform::Registry registry(platform::RegistryAccess::Read);
-    if (!registry.openKey("\\SOFTWARE\\ZELMAR_S\\INF", false))
-        std::abort();
-    for (auto _ : state)
+    const auto before = platform::registryfile::hivesParsed();
+    for (auto _ : state) {
+        platform::Registry registry(platform::RegistryAccess::Read);
+        if (!registry.openKey("\\SOFTWARE\\ZELMAR_S\\INF", false))
+            std::abort();
         benchmark::DoNotOptimize(registry.readInteger("nolekran"));
+    }
+    countParses(state, before);
     state.SetComplexityN(state.range(0));
 }
 
@@ -87,14 +103,44 @@ void ReadValueOneKey(benchmark::State &state) {
     readOne(state, 0);
 }
 
-void LoadSettings(benchmark::State &state) {
+void ReadEveryValue(benchmark::State &state) {
     StoreFile store(static_cast<std::size_t>(state.range(0)), 0);
+    const auto before = platform::registryfile::hivesParsed();
     for (auto _ : state) {
+        platform::Registry registry(platform::RegistryAccess::Read);
+        if (!registry.openKey("\\SOFTWARE\\ZELMAR_S\\INF", false))
+            std::abort();
+        std::int64_t sum = 0;
+        for (const auto &name : registry.valueNames())
+            sum += name == "PAROL" ? 0 : registry.readInteger(name);
+        benchmark::DoNotOptimize(sum);
+    }
+    countParses(state, before);
+    state.SetComplexityN(state.range(0));
+}
+
+void loadSettings(benchmark::State &state, bool asRun) {
+    StoreFile store(static_cast<std::size_t>(state.range(0)), 0);
+    const auto before = platform::registryfile::hivesParsed();
+    for (auto _ : state) {
+        // A run's snapshot lives from before the loads to the run's end.
+        std::optional<platform::RegistrySnapshot> snapshot;
+        if (asRun)
+            snapshot.emplace(platform::Hive::LocalMachine);
         settings::resetSettingsForTests();
         settings::LoadSettings();
     }
+    countParses(state, before);
     if (settings::GetEntryKind() != 3)
         std::abort();
+}
+
+void StartReads(benchmark::State &state) {
+    loadSettings(state, true);
+}
+
+void LoadSettings(benchmark::State &state) {
+    loadSettings(state, false);
 }
 
 } // namespace
@@ -111,4 +157,11 @@ BENCHMARK(ReadValueOneKey)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(ReadEveryValue)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(StartReads)->Arg(0)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSettings)->Arg(40000)->Unit(benchmark::kMillisecond);
