@@ -7,49 +7,19 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 
 namespace lab {
 
-QWidget *LabWindow::figureButtons(Tab tab, FigureView *view) {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto add = [&](const QString &caption, const QString &tip, auto handler) {
-        auto *b = new QPushButton(caption);
-        b->setAccessibleName(caption.endsWith(QStringLiteral("…")) ? caption.chopped(1) : caption);
-        b->setToolTip(tip);
-        connect(b, &QPushButton::clicked, this, handler);
-        layout->addWidget(b);
-        return b;
-    };
-    add(QStringLiteral("Увеличить"), QStringLiteral("Увеличить (+ или колесо мыши)"),
-        [view] { view->zoomIn(); });
-    add(QStringLiteral("Уменьшить"), QStringLiteral("Уменьшить (-)"), [view] { view->zoomOut(); });
-    add(QStringLiteral("Сбросить вид"),
-        QStringLiteral("Исходный масштаб (0); сдвиг — стрелки "
-                       "или перетаскивание"),
-        [view] { view->resetView(); });
-    layout->addStretch(1);
-    add(QStringLiteral("Печать…"), QStringLiteral("Печать рисунка (Ctrl+P)"),
-        [this, tab] { printFigure(tab); });
-    add(QStringLiteral("Сохранить…"),
-        QStringLiteral("Сохранить рисунок в SVG, PNG или PDF (Ctrl+S)"),
-        [this, tab] { saveFigure(tab); });
-    return row;
-}
-
 FigureView *LabWindow::viewOf(Tab tab) const {
     switch (tab) {
     case RootsTab:
-        return m_rootsView;
+        return rootsView();
     case MikhailovTab:
-        return m_mikhailovView;
+        return mikhailovView();
     default:
         return nullptr;
     }

@@ -24,14 +24,17 @@ figures::Point centreOf(const figures::Box &b) {
 FigureView::FigureView(QWidget *parent)
     : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(320, 260);
+    setMinimumSize(320, 220);
     setMouseTracking(false);
 }
 
 void FigureView::setFigure(figures::Figure figure) {
     m_figure = std::move(figure);
+    m_drawn = m_figure;
+    m_drawn.caption.clear();
     setAccessibleDescription(QString::fromStdString(m_figure.description));
     resetView();
+    emit figureChanged();
 }
 
 void FigureView::setView(const figures::Box &view) {
@@ -75,7 +78,7 @@ figures::Box FigureView::shown(const QRectF &plot) const {
 
 void FigureView::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    figures::paintFigure(p, m_figure, rect(), m_view);
+    figures::paintFigure(p, m_drawn, rect(), m_view);
     if (hasFocus()) {
         p.setPen(QPen(palette().highlight().color(), 2));
         p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));

@@ -2,7 +2,8 @@
 
 // A pane that shows one Figure and lets the user look closer: the wheel or +/- zoom, dragging or
 // the arrow keys pan, 0 or Home shows the figure's own box again. Screen readers get the
-// figure's description.
+// figure's description. The caption is left to the pane, which wraps it in a label under the view
+// (drawn in one line it would be cut in a narrow window); saved and printed figures still carry it.
 
 #include "figures/core/figure.h"
 
@@ -30,6 +31,7 @@ public:
 
 signals:
     void viewChanged();
+    void figureChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -44,6 +46,7 @@ private:
     figures::Box shown(const QRectF &plot) const;
 
     figures::Figure m_figure;
+    figures::Figure m_drawn; // m_figure without its caption
     figures::Box m_view;
     QPointF m_dragFrom;
     bool m_dragging = false;

@@ -1,35 +1,46 @@
 #include "lab/labwindow.h"
 
-#include "figures/core/stabilityfigures.h"
-#include "report/texts.h"
-#include "figures/render.h"
+#include "lab/analysisjob.h"
+#include "lab/cappedlabelarea.h"
 #include "lab/figureview.h"
+#include "lab/hurwitzpane.h"
+#include "lab/mikhailovpane.h"
 #include "lab/panes.h"
+#include "lab/resultlabel.h"
+#include "lab/resulttable.h"
+#include "lab/rootspane.h"
+#include "lab/routhpane.h"
+
+#include "figures/render.h"
 #include "platform/application.h"
+#include "report/texts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
 
 namespace lab {
 namespace {
+
+const QString kBusy = QStringLiteral("Идёт расчёт…");
 
 // The user's own settings file (~/.config/zelmar/zelmar-lab.conf), never the machine-wide one.
 std::unique_ptr<QSettings> userSettings() {
@@ -61,6 +72,7 @@ LabWindow::LabWindow(QWidget *parent)
     : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Устойчивость: любая степень"));
     setAccessibleName(windowTitle());
+    m_pool.setMaxThreadCount(1);
 
     auto *central = new QWidget;
     auto *layout = new QVBoxLayout(central);
@@ -82,29 +94,40 @@ LabWindow::LabWindow(QWidget *parent)
     lineRow->addWidget(m_calculate);
     layout->addLayout(lineRow);
 
-    m_polynomial = wrappingLabel(QStringLiteral("Полином"));
-    m_verdict = new QLabel;
-    m_verdict->setAccessibleName(QStringLiteral("Вывод"));
+    m_polynomial = new ResultLabel(QStringLiteral("Полином"));
+    layout->addWidget(new CappedLabelArea(m_polynomial, 3));
+    m_leadNote = new ResultLabel(QStringLiteral("Старший коэффициент"));
+    m_leadNote->setStyleSheet(QStringLiteral("color: #a05a00;"));
+    m_verdict = new ResultLabel(QStringLiteral("Вывод"));
     QFont big = m_verdict->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
     big.setBold(true);
     m_verdict->setFont(big);
-    m_reason = wrappingLabel(QStringLiteral("Пояснение вывода"));
-    layout->addWidget(m_polynomial);
+    m_reason = new ResultLabel(QStringLiteral("Пояснение вывода"));
+    layout->addWidget(new CappedLabelArea(m_leadNote, 2));
     layout->addWidget(m_verdict);
-    layout->addWidget(m_reason);
+    layout->addWidget(new CappedLabelArea(m_reason, 3));
 
+    m_hurwitz = new HurwitzPane;
+    m_routh = new RouthPane;
+    m_roots = new RootsPane;
+    m_mikhailov = new MikhailovPane;
     m_tabs = new QTabWidget;
     m_tabs->setAccessibleName(QStringLiteral("Результаты"));
-    m_tabs->addTab(setupHurwitzTab(), QStringLiteral("Матрица Гурвица"));
-    m_tabs->addTab(setupRouthTab(), QStringLiteral("Таблица Рауса"));
-    m_tabs->addTab(setupRootsTab(), QStringLiteral("Корни"));
-    m_tabs->addTab(setupMikhailovTab(), QStringLiteral("Годограф Михайлова"));
+    m_tabs->addTab(m_hurwitz, QStringLiteral("Матрица Гурвица"));
+    m_tabs->addTab(m_routh, QStringLiteral("Таблица Рауса"));
+    m_tabs->addTab(m_roots, QStringLiteral("Корни"));
+    m_tabs->addTab(m_mikhailov, QStringLiteral("Годограф Михайлова"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
 
     connect(m_line, &QLineEdit::returnPressed, this, [this] { calculate(); });
     connect(m_calculate, &QPushButton::clicked, this, [this] { calculate(); });
+    connect(m_roots, &RootsPane::saveRequested, this, [this] { saveFigure(RootsTab); });
+    connect(m_roots, &RootsPane::printRequested, this, [this] { printFigure(RootsTab); });
+    connect(m_mikhailov, &MikhailovPane::saveRequested, this, [this] { saveFigure(MikhailovTab); });
+    connect(m_mikhailov, &MikhailovPane::printRequested, this,
+            [this] { printFigure(MikhailovTab); });
 
     m_chooseFile = [this](const QString &suggested) { return defaultChooseFile(this, suggested); };
     m_printDialog = [this](QPrinter &printer) {
@@ -117,13 +140,79 @@ LabWindow::LabWindow(QWidget *parent)
     setTabOrder(m_line, m_calculate);
     setTabOrder(m_calculate, m_tabs);
     clearPanes();
-    m_verdict->setText(QStringLiteral("Введите коэффициенты и нажмите Enter"));
-    m_reason->setText(QStringLiteral(
+    m_verdict->setResult(QStringLiteral("Введите коэффициенты и нажмите Enter"));
+    m_reason->setResult(QStringLiteral(
         "Коэффициенты a0 a1 … an полинома a0·p^n + a1·p^(n-1) + … + an, степень от 1 до 40; "
         "числа точные: 12, -2,5, 1.5, 1e-3, 3/7."));
-    resize(1000, 760);
-    restoreLastPolynomial();
+    statusBar();
+    placeOnScreen();
+
+    // The remembered polynomial is analysed once the window shows, so a large one does not
+    // keep the window from the screen.
+    const QString last = userSettings()->value(QLatin1String(kLastPolynomialKey)).toString();
+    if (!last.trimmed().isEmpty()) {
+        m_line->setText(last);
+        m_restorePending = true;
+        showBusy();
+    }
     m_line->setFocus();
+}
+
+LabWindow::~LabWindow() {
+    // A run still going posts its result to this window: it must end first.
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+void LabWindow::placeOnScreen() {
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    // The window manager's frame is not known before the window shows: room is left for a title
+    // bar and borders.
+    const QSize frame(16, 48);
+    const QSize size =
+        QSize(1000, 760).boundedTo(area.size() - frame).expandedTo(minimumSizeHint());
+    resize(size);
+    move(area.x() + std::max(0, (area.width() - size.width() - frame.width()) / 2),
+         area.y() + std::max(0, (area.height() - size.height() - frame.height()) / 2));
+}
+
+void LabWindow::keepInWorkArea() {
+    const QScreen *s = screen();
+    if (!s || isMaximized() || isFullScreen())
+        return;
+    const QRect area = s->availableGeometry();
+    const QRect outer = frameGeometry();
+    if (area.contains(outer))
+        return;
+    const QSize frame = outer.size() - size();
+    const QSize fitted = size().boundedTo(area.size() - frame).expandedTo(minimumSize());
+    if (fitted != size())
+        resize(fitted);
+    const QSize whole = fitted + frame;
+    // The caption stays on screen where the window cannot fit whole.
+    move(std::max(area.left(), std::min(outer.left(), area.right() + 1 - whole.width())),
+         std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - whole.height())));
+}
+
+void LabWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        // Before the window is shown the toolkit may not know the work area (a panel's room)
+        // nor the window manager's frame: the window is fitted again once both are known.
+        if (const QScreen *s = screen())
+            connect(s, &QScreen::availableGeometryChanged, this, [this] { keepInWorkArea(); });
+        for (int delay : {0, 250, 1000})
+            QTimer::singleShot(delay, this, [this] { keepInWorkArea(); });
+    }
+    if (m_restorePending)
+        QTimer::singleShot(0, this, [this] {
+            if (m_restorePending)
+                calculate();
+        });
 }
 
 void LabWindow::setupMenus() {
@@ -168,101 +257,136 @@ void LabWindow::setupMenus() {
                                      [this] { viewOf(figureTabOrCurrent())->resetView(); });
     reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     QAction *compressed = view->addAction(QStringLiteral("Сжатый масштаб годографа"), this,
-                                          [this] { m_compressed->toggle(); });
+                                          [this] { compressedScale()->toggle(); });
     compressed->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-}
-
-void LabWindow::restoreLastPolynomial() {
-    const QString last = userSettings()->value(QLatin1String(kLastPolynomialKey)).toString();
-    if (last.trimmed().isEmpty())
-        return;
-    m_line->setText(last);
-    calculate();
 }
 
 bool LabWindow::calculateText(const QString &text) {
     m_line->setText(text);
-    return calculate();
+    calculate();
+    return waitForAnalysis();
 }
 
-bool LabWindow::calculate() {
+void LabWindow::calculate() {
+    m_restorePending = false;
+    const quint64 run = ++m_started;
     const QString text = m_line->text();
-    std::vector<std::string> words;
-    for (const QString &w :
-         text.split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts))
-        words.push_back(w.toStdString());
-    // Wide-ranging coefficients of a high degree can take the exact analysis a while.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    try {
-        stability::Polynomial p = stability::ParsePolynomial(words);
-        stability::Analysis a = stability::Analyze(p);
-        showAnalysis(p, a);
-        m_polynomialValue = std::move(p);
-        m_analysis = std::move(a);
-        refreshMikhailov();
-    } catch (const std::exception &e) {
-        showError(qs(platform::errorDisplayText(e.what())));
-        return false;
+    showBusy();
+    // A run that has not started yet is of no use any more.
+    m_pool.clear();
+    m_pool.start([this, run, text] {
+        const auto outcome = std::make_shared<const AnalysisOutcome>(analyseText(text));
+        QMetaObject::invokeMethod(
+            this, [this, run, outcome] { finishAnalysis(run, *outcome); }, Qt::QueuedConnection);
+    });
+}
+
+bool LabWindow::busy() const {
+    return m_restorePending || m_shown != m_started;
+}
+
+bool LabWindow::waitForAnalysis(int msecs) {
+    const QDeadlineTimer deadline(msecs);
+    while (busy() && !deadline.hasExpired()) {
+        QEventLoop loop;
+        connect(this, &LabWindow::analysisFinished, &loop, &QEventLoop::quit);
+        // Also wakes for the remembered polynomial's run, started by a timer.
+        QTimer::singleShot(std::min<qint64>(deadline.remainingTime(), 50), &loop,
+                           &QEventLoop::quit);
+        loop.exec();
     }
+    return !busy() && m_analysis.has_value();
+}
+
+void LabWindow::finishAnalysis(quint64 run, const AnalysisOutcome &outcome) {
+    // A newer input has superseded this run.
+    if (run != m_started)
+        return;
+    m_shown = run;
+    unsetCursor();
+    if (!outcome.analysis) {
+        showError(qs(platform::errorDisplayText(outcome.error)));
+        emit analysisFinished(false);
+        return;
+    }
+    showAnalysis(*outcome.polynomial, *outcome.analysis);
+    m_polynomialValue = outcome.polynomial;
+    m_analysis = outcome.analysis;
     const auto settings = userSettings();
-    settings->setValue(QLatin1String(kLastPolynomialKey), text.trimmed());
+    settings->setValue(QLatin1String(kLastPolynomialKey), outcome.text.trimmed());
     settings->sync();
-    return true;
+    emit analysisFinished(true);
+}
+
+void LabWindow::showBusy() {
+    m_verdict->setResult(kBusy);
+    m_verdict->setStyleSheet(QString());
+    m_reason->clearResult();
+    statusBar()->showMessage(kBusy);
+    setCursor(Qt::BusyCursor);
 }
 
 void LabWindow::clearPanes() {
     m_polynomialValue.reset();
     m_analysis.reset();
-    m_polynomial->clear();
-    m_hurwitzMatrix->clear();
-    m_hurwitzMatrix->setRowCount(0);
-    m_hurwitzMatrix->setColumnCount(0);
-    m_minors->setRowCount(0);
-    m_hurwitzSummary->clear();
+    m_polynomial->clearResult();
+    m_leadNote->clearResult();
+    m_hurwitz->clear();
     m_routh->clear();
-    m_routh->setRowCount(0);
-    m_routh->setColumnCount(0);
-    m_routhNotes->clear();
-    m_roots->setRowCount(0);
-    m_rootCounts->clear();
-    figures::Figure none;
-    none.title = "Нет данных";
-    none.caption = "Введите коэффициенты и нажмите Enter";
-    none.description = "Рисунок пуст: полином не рассчитан";
-    figures::Figure rootsNone = none;
-    rootsNone.title = "Корни характеристического уравнения";
-    m_rootsView->setFigure(rootsNone);
-    figures::Figure hodographNone = none;
-    hodographNone.title = "Годограф Михайлова";
-    m_mikhailovView->setFigure(hodographNone);
+    m_roots->clear();
+    m_mikhailov->clear();
 }
 
 void LabWindow::showError(const QString &message) {
     clearPanes();
-    m_verdict->setText(QStringLiteral("Ошибка"));
+    m_verdict->setResult(QStringLiteral("Ошибка"));
     m_verdict->setStyleSheet(QStringLiteral("color: #b00000;"));
-    m_reason->setText(message);
-    m_reason->setAccessibleDescription(message);
+    m_reason->setResult(message);
     statusBar()->showMessage(message);
 }
 
 void LabWindow::showAnalysis(const stability::Polynomial &p, const stability::Analysis &a) {
-    m_polynomial->setText(QStringLiteral("D(p) = ") + qs(stability::PolynomialText(p)) +
-                          QStringLiteral(", степень %1").arg(a.degree));
+    m_polynomial->setResult(QStringLiteral("D(p) = ") + qs(stability::PolynomialText(p)) +
+                            QStringLiteral(", степень %1").arg(a.degree));
+    m_leadNote->setResult(qs(a.leadNote));
     const QString verdict = QStringLiteral("Система ") + qs(report::verdictWord(a.verdict));
-    m_verdict->setText(verdict);
+    m_verdict->setResult(verdict);
     const char *colour = a.verdict == stability::Verdict::Stable     ? "#006400"
                          : a.verdict == stability::Verdict::Boundary ? "#a05a00"
                                                                      : "#b00000";
     m_verdict->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
-    m_reason->setText(qs(a.reason));
-    m_reason->setAccessibleDescription(qs(a.reason));
+    m_reason->setResult(qs(a.reason));
     statusBar()->showMessage(verdict);
 
-    showHurwitz(m_hurwitzMatrix, m_minors, m_hurwitzSummary, p, a);
-    showRouth(m_routh, m_routhNotes, a.routh);
-    showRoots(m_roots, m_rootCounts, m_rootsView, a);
+    m_hurwitz->show(p, a);
+    m_routh->show(p, a);
+    m_roots->show(p, a);
+    m_mikhailov->show(p, a);
+}
+
+QTableWidget *LabWindow::hurwitzMatrix() const {
+    return m_hurwitz->matrix();
+}
+QTableWidget *LabWindow::hurwitzMinors() const {
+    return m_hurwitz->minors();
+}
+QTableWidget *LabWindow::routhTable() const {
+    return m_routh->table();
+}
+QLabel *LabWindow::routhNotes() const {
+    return m_routh->notes();
+}
+QTableWidget *LabWindow::rootsTable() const {
+    return m_roots->table();
+}
+FigureView *LabWindow::rootsView() const {
+    return m_roots->view();
+}
+FigureView *LabWindow::mikhailovView() const {
+    return m_mikhailov->view();
+}
+QCheckBox *LabWindow::compressedScale() const {
+    return m_mikhailov->compressedScale();
 }
 
 } // namespace lab

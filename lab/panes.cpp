@@ -1,33 +1,38 @@
 #include "lab/panes.h"
 
+#include "lab/figureview.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
 namespace lab {
 
 QString qs(const std::string &s) {
     return QString::fromStdString(s);
 }
 
-QTableWidget *readOnlyTable(const QString &name) {
-    auto *t = new QTableWidget;
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab leaves the table instead of walking its cells.
-    t->setTabKeyNavigation(false);
-    t->setAccessibleName(name);
-    t->setAlternatingRowColors(true);
-    return t;
-}
-
-QTableWidgetItem *cell(const QString &text, Qt::Alignment align) {
-    auto *item = new QTableWidgetItem(text);
-    item->setTextAlignment(align | Qt::AlignVCenter);
-    return item;
-}
-
-QLabel *wrappingLabel(const QString &name) {
-    auto *l = new QLabel;
-    l->setWordWrap(true);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    l->setAccessibleName(name);
-    return l;
+QWidget *figureButtons(FigureView *view, std::function<void()> print, std::function<void()> save) {
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto add = [&](const QString &caption, const QString &tip, std::function<void()> handler) {
+        auto *b = new QPushButton(caption);
+        b->setAccessibleName(caption.endsWith(QStringLiteral("…")) ? caption.chopped(1) : caption);
+        b->setToolTip(tip);
+        QObject::connect(b, &QPushButton::clicked, row, std::move(handler));
+        layout->addWidget(b);
+    };
+    add(QStringLiteral("Увеличить"), QStringLiteral("Увеличить (+ или колесо мыши)"),
+        [view] { view->zoomIn(); });
+    add(QStringLiteral("Уменьшить"), QStringLiteral("Уменьшить (-)"), [view] { view->zoomOut(); });
+    add(QStringLiteral("Сбросить вид"),
+        QStringLiteral("Исходный масштаб (0); сдвиг — стрелки или перетаскивание"),
+        [view] { view->resetView(); });
+    layout->addStretch(1);
+    add(QStringLiteral("Печать…"), QStringLiteral("Печать рисунка (Ctrl+P)"), std::move(print));
+    add(QStringLiteral("Сохранить…"),
+        QStringLiteral("Сохранить рисунок в SVG, PNG или PDF (Ctrl+S)"), std::move(save));
+    return row;
 }
 
 } // namespace lab

@@ -1,27 +1,21 @@
 #pragma once
 
-// Pieces the window's panes share, and the filling of each pane from an analysis.
+// Pieces the window's panes share.
 
-#include "stability/analysis.h"
-
-#include <QLabel>
 #include <QString>
-#include <QTableWidget>
 
+#include <functional>
 #include <string>
+
+class QWidget;
 
 namespace lab {
 
 class FigureView;
 
 QString qs(const std::string &s);
-QTableWidget *readOnlyTable(const QString &name);
-QTableWidgetItem *cell(const QString &text, Qt::Alignment align = Qt::AlignRight);
-QLabel *wrappingLabel(const QString &name);
 
-void showHurwitz(QTableWidget *matrix, QTableWidget *minors, QLabel *summary,
-                 const stability::Polynomial &p, const stability::Analysis &a);
-void showRouth(QTableWidget *table, QLabel *notesLabel, const stability::RouthTable &t);
-void showRoots(QTableWidget *table, QLabel *counts, FigureView *view, const stability::Analysis &a);
+// The row under a figure: zoom in and out, reset the view, print, save.
+QWidget *figureButtons(FigureView *view, std::function<void()> print, std::function<void()> save);
 
 } // namespace lab

@@ -1,63 +1,123 @@
+#include "lab/rootspane.h"
+
+#include "lab/cappedlabelarea.h"
 #include "lab/figureview.h"
-#include "lab/labwindow.h"
 #include "lab/panes.h"
+#include "lab/resultlabel.h"
+#include "lab/resulttable.h"
 
 #include "figures/core/stabilityfigures.h"
+#include "platform/core/plural.h"
 #include "report/texts.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace lab {
+namespace {
 
-QWidget *LabWindow::setupRootsTab() {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    auto *split = new QSplitter(Qt::Horizontal);
-    m_roots = readOnlyTable(QStringLiteral("Корни"));
-    m_roots->setColumnCount(4);
-    m_roots->setHorizontalHeaderLabels({QStringLiteral("Re"), QStringLiteral("Im"),
-                                        QStringLiteral("Кратность"),
-                                        QStringLiteral("Погрешность")});
-    m_roots->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_rootsView = new FigureView;
-    m_rootsView->setAccessibleName(QStringLiteral("Корни на комплексной плоскости"));
-    split->addWidget(m_roots);
-    split->addWidget(m_rootsView);
-    split->setStretchFactor(1, 1);
-    split->setSizes({400, 560});
-    m_rootCounts = wrappingLabel(QStringLiteral("Число корней"));
-    layout->addWidget(split, 1);
-    layout->addWidget(m_rootCounts);
-    layout->addWidget(figureButtons(RootsTab, m_rootsView));
-    return page;
+const QColor kRightHalf(176, 0, 0);
+
+QString roots(int n) {
+    return qs(platform::Counted(n, "корень", "корня", "корней"));
 }
 
-void showRoots(QTableWidget *table, QLabel *counts, FigureView *view,
-               const stability::Analysis &a) {
-    table->setRowCount(int(a.roots.size()));
+// A coordinate or a bound that no double holds is said in words, never "nan".
+QString boundCell(double bound) {
+    if (std::isnan(bound) || std::isinf(bound))
+        return QStringLiteral("вне диапазона");
+    return qs(report::boundText(bound));
+}
+
+figures::Figure emptyFigure() {
+    figures::Figure none;
+    none.title = "Корни характеристического уравнения";
+    none.caption = "Введите коэффициенты и нажмите Enter";
+    none.description = "Рисунок пуст: полином не рассчитан";
+    return none;
+}
+
+} // namespace
+
+QString rootCountsText(const stability::Analysis &a) {
+    QString imaginary = roots(a.imaginary);
+    if (a.zeroRoots > 0)
+        imaginary += QStringLiteral(" (из них %1)")
+                         .arg(qs(platform::Counted(a.zeroRoots, "нулевой", "нулевых", "нулевых")));
+    return QStringLiteral("Справа от мнимой оси %1, на мнимой оси %2, слева %3.")
+        .arg(roots(a.right), imaginary, roots(a.left));
+}
+
+RootsPane::RootsPane(QWidget *parent)
+    : QWidget(parent) {
+    auto *layout = new QVBoxLayout(this);
+    m_split = new QSplitter(Qt::Horizontal);
+    m_table = new ResultTable(QStringLiteral("Корни"));
+    m_table->setColumnCount(4);
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Re"), QStringLiteral("Im"),
+                                        QStringLiteral("Кратность"),
+                                        QStringLiteral("Погрешность")});
+    m_table->horizontalHeaderItem(3)->setToolTip(
+        QStringLiteral("Круг этого радиуса около (Re, Im) заведомо содержит корень"));
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view = new FigureView;
+    m_view->setAccessibleName(QStringLiteral("Корни на комплексной плоскости"));
+    m_split->addWidget(m_table);
+    // The figure's caption holds the counts, said under the splitter.
+    m_split->addWidget(m_view);
+    m_split->setStretchFactor(1, 1);
+    m_split->setChildrenCollapsible(false);
+    m_counts = new ResultLabel(QStringLiteral("Число корней"));
+    layout->addWidget(m_split, 1);
+    layout->addWidget(new CappedLabelArea(m_counts, 2));
+    layout->addWidget(figureButtons(
+        m_view, [this] { emit printRequested(); }, [this] { emit saveRequested(); }));
+    m_view->setFigure(emptyFigure());
+}
+
+void RootsPane::show(const stability::Polynomial &p, const stability::Analysis &a) {
+    m_table->setRowCount(int(a.roots.size()));
     for (size_t k = 0; k < a.roots.size(); ++k) {
         const stability::Root &r = a.roots[k];
-        table->setItem(int(k), 0, cell(qs(report::rootNumber(r.re, std::hypot(r.re, r.im)))));
-        table->setItem(int(k), 1, cell(qs(report::rootNumber(r.im, std::hypot(r.re, r.im)))));
-        table->setItem(int(k), 2, cell(QString::number(r.multiplicity), Qt::AlignCenter));
-        table->setItem(int(k), 3,
-                       cell(std::isinf(r.errorBound) ? QStringLiteral("∞")
-                                                     : QString::number(r.errorBound, 'g', 2)));
+        const int row = int(k);
+        const double modulus = std::hypot(r.re, r.im);
+        m_table->setValue(row, 0, qs(report::rootNumber(r.re, modulus)));
+        m_table->setValue(row, 1, qs(report::rootNumber(r.im, modulus)));
+        m_table->setValue(row, 2, QString::number(r.multiplicity), Qt::AlignCenter);
+        m_table->setValue(row, 3, boundCell(r.errorBound));
         if (r.re >= 0)
             for (int j = 0; j < 2; ++j)
-                table->item(int(k), j)->setForeground(QColor(176, 0, 0));
+                m_table->item(row, j)->setForeground(kRightHalf);
     }
-    counts->setText(QStringLiteral("Справа от мнимой оси: %1, на мнимой оси: %2 (нулевых: "
-                                   "%3), слева: %4.")
-                        .arg(a.right)
-                        .arg(a.imaginary)
-                        .arg(a.zeroRoots)
-                        .arg(a.left));
-    view->setFigure(figures::RootsFigure(a));
+    m_counts->setResult(rootCountsText(a));
+    m_view->setFigure(figures::RootsFigure(p, a));
+    fitTable();
+}
+
+void RootsPane::clear() {
+    m_table->setRowCount(0);
+    m_counts->clearResult();
+    m_view->setFigure(emptyFigure());
+}
+
+void RootsPane::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    fitTable();
+}
+
+void RootsPane::fitTable() {
+    const int needed = m_table->verticalHeader()->sizeHint().width() +
+                       m_table->horizontalHeader()->length() + 2 * m_table->frameWidth() +
+                       m_table->verticalScrollBar()->sizeHint().width() + 2;
+    const QList<int> sizes = m_split->sizes();
+    if (sizes.size() != 2 || sizes[0] >= needed)
+        return;
+    const int total = sizes[0] + sizes[1];
+    m_split->setSizes({needed, std::max(total - needed, m_view->minimumWidth())});
 }
 
 } // namespace lab

@@ -1,5 +1,9 @@
-#include "lab/labwindow.h"
+#include "lab/routhpane.h"
+
+#include "lab/cappedlabelarea.h"
 #include "lab/panes.h"
+#include "lab/resultlabel.h"
+#include "lab/resulttable.h"
 
 #include "report/texts.h"
 
@@ -15,27 +19,27 @@ const QColor kZeroRow(255, 221, 204);
 
 } // namespace
 
-QWidget *LabWindow::setupRouthTab() {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    m_routh = readOnlyTable(QStringLiteral("Таблица Рауса"));
-    m_routhNotes = wrappingLabel(QStringLiteral("Особые строки таблицы Рауса"));
-    layout->addWidget(m_routh, 1);
-    layout->addWidget(m_routhNotes);
-    return page;
+RouthPane::RouthPane(QWidget *parent)
+    : QWidget(parent) {
+    auto *layout = new QVBoxLayout(this);
+    m_table = new ResultTable(QStringLiteral("Таблица Рауса"));
+    m_notes = new ResultLabel(QStringLiteral("Особые строки таблицы Рауса"));
+    layout->addWidget(m_table, 1);
+    layout->addWidget(new CappedLabelArea(m_notes, 5));
 }
 
-void showRouth(QTableWidget *table, QLabel *notesLabel, const stability::RouthTable &t) {
+void RouthPane::show(const stability::Polynomial &, const stability::Analysis &a) {
+    const stability::RouthTable &t = a.routh;
     int width = 0;
     for (const auto &row : t.rows)
         width = std::max(width, int(row.size()));
-    table->clear();
-    table->setRowCount(int(t.rows.size()));
-    table->setColumnCount(width + 1);
+    m_table->clearAll();
+    m_table->setRowCount(int(t.rows.size()));
+    m_table->setColumnCount(width + 1);
     QStringList headers{QStringLiteral("Знак")};
     for (int j = 1; j <= width; ++j)
         headers << QString::number(j);
-    table->setHorizontalHeaderLabels(headers);
+    m_table->setHorizontalHeaderLabels(headers);
     QStringList powers;
     for (size_t k = 0; k < t.rows.size(); ++k) {
         QString label = k < t.powers.size() ? qs(t.powers[k]) : QString();
@@ -53,31 +57,35 @@ void showRouth(QTableWidget *table, QLabel *notesLabel, const stability::RouthTa
         }
         powers << label;
         const int sign = k < t.firstColumnSigns.size() ? t.firstColumnSigns[k] : 0;
-        table->setItem(int(k), 0,
-                       cell(sign > 0 ? QStringLiteral("+") : QStringLiteral("−"), Qt::AlignCenter));
+        m_table->setValue(int(k), 0, sign > 0 ? QStringLiteral("+") : QStringLiteral("−"),
+                          Qt::AlignCenter);
         for (size_t j = 0; j < t.rows[k].size(); ++j)
-            table->setItem(int(k), int(j) + 1, cell(qs(t.rows[k][j])));
+            m_table->setValue(int(k), int(j) + 1, qs(t.rows[k][j]));
         for (int j = 0; j <= width; ++j) {
-            QTableWidgetItem *item = table->item(int(k), j);
-            if (!item) {
-                item = cell(QString());
-                table->setItem(int(k), j, item);
-            }
+            QTableWidgetItem *item = m_table->item(int(k), j);
+            if (!item)
+                item = m_table->setValue(int(k), j, QString());
             if (background.isValid())
                 item->setBackground(background);
             if (!tip.isEmpty())
                 item->setToolTip(tip);
         }
     }
-    table->setVerticalHeaderLabels(powers);
-    table->resizeColumnsToContents();
+    m_table->setVerticalHeaderLabels(powers);
+    m_table->fitColumns(16);
+
     QStringList notes;
     notes << QStringLiteral("Перемен знака в первом столбце: %1.").arg(t.signChanges);
     for (const stability::RouthSpecial &s : t.special)
         notes << qs(report::routhSpecialText(t, s));
     if (!t.decisive)
         notes << qs(t.note);
-    notesLabel->setText(notes.join(QLatin1Char('\n')));
+    m_notes->setResult(notes.join(QLatin1Char('\n')));
+}
+
+void RouthPane::clear() {
+    m_table->clearAll();
+    m_notes->clearResult();
 }
 
 } // namespace lab

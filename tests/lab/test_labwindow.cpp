@@ -1,30 +1,49 @@
 // The stability workbench as a user drives it: the coefficient line and Enter, the four panes, the
-// special Routh rows, errors in the verdict area, saving and printing the figures, zoom and pan,
-// the last polynomial kept in the user's own settings, and the names screen readers announce.
+// special Routh rows, errors in the verdict area, the analysis on a worker thread, saving and
+// printing the figures, zoom and pan, the last polynomial kept in the user's own settings, a
+// degree-40 polynomial in a small window, and what screen readers announce.
 
 #include "figures/render.h"
 #include "lab/figureview.h"
+#include "lab/hurwitzpane.h"
 #include "lab/labwindow.h"
+#include "lab/mikhailovpane.h"
+#include "lab/resultlabel.h"
+#include "lab/resulttable.h"
+#include "lab/rootspane.h"
+#include "lab/routhpane.h"
 #include "tests/support/guifixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 using testsupport::errors;
 
@@ -53,11 +72,13 @@ protected:
         return w;
     }
 
-    // Types the text into the coefficient line and presses Enter, as a user does.
-    static void type(lab::LabWindow &w, const QString &text) {
+    // Types the text into the coefficient line and presses Enter, as a user does, and waits for
+    // the result.
+    static bool type(lab::LabWindow &w, const QString &text) {
         w.coefficientLine()->clear();
         QTest::keyClicks(w.coefficientLine(), text);
         QTest::keyClick(w.coefficientLine(), Qt::Key_Return);
+        return w.waitForAnalysis();
     }
 
     QString settingsFile() const { return m_config.filePath("zelmar/zelmar-lab.conf"); }
@@ -73,6 +94,17 @@ private:
 QString text(QTableWidget *t, int row, int column) {
     const QTableWidgetItem *item = t->item(row, column);
     return item ? item->text() : QString();
+}
+
+// (p + 1)^40: Δ40 has 235 digits.
+QString degree40() {
+    QStringList c;
+    mpz_class b = 1;
+    for (unsigned long k = 0; k <= 40; ++k) {
+        c << QString::fromStdString(b.get_str());
+        b = b * (40 - k) / (k + 1);
+    }
+    return c.join(QLatin1Char(' '));
 }
 
 QByteArray head(const QString &path, int n) {
@@ -99,9 +131,11 @@ TEST_F(LabWindowTest, enter_in_the_coefficient_line_fills_every_pane) {
     EXPECT_EQ(text(h, 1, 0) + " " + text(h, 1, 3), QStringLiteral("1 1"));
     QTableWidget *minors = w->hurwitzMinors();
     ASSERT_EQ(minors->rowCount(), 6);
-    EXPECT_EQ(text(minors, 0, 0), QStringLiteral("Δ1"));
-    EXPECT_EQ(text(minors, 0, 1), QStringLiteral("3 > 0"));
-    EXPECT_EQ(text(minors, 5, 1), QStringLiteral("341 > 0"));
+    EXPECT_EQ(minors->verticalHeaderItem(0)->text(), QStringLiteral("Δ1"));
+    EXPECT_EQ(text(minors, 0, 0), QStringLiteral("3 > 0"));
+    EXPECT_EQ(text(minors, 5, 0), QStringLiteral("341 > 0"));
+    EXPECT_EQ(w->hurwitzPane()->summary()->text(),
+              QStringLiteral("Все миноры Δ1 … Δ6 положительны: условие Гурвица выполнено."));
 
     QTableWidget *routh = w->routhTable();
     ASSERT_EQ(routh->rowCount(), 7);
@@ -118,7 +152,12 @@ TEST_F(LabWindowTest, enter_in_the_coefficient_line_fills_every_pane) {
     for (int r = 0; r < 6; ++r) {
         EXPECT_EQ(text(roots, r, 0), QStringLiteral("-0.5"));
         EXPECT_EQ(text(roots, r, 2), QStringLiteral("1"));
+        EXPECT_TRUE(text(roots, r, 3).startsWith(QStringLiteral("≤ ")))
+            << text(roots, r, 3).toStdString();
     }
+    EXPECT_EQ(w->rootsPane()->counts()->text(),
+              QStringLiteral("Справа от мнимой оси 0 корней, на мнимой оси 0 корней, слева 6 "
+                             "корней."));
     EXPECT_EQ(w->rootsView()->figure().markers.size(), 6u);
     EXPECT_TRUE(w->rootsView()->accessibleDescription().contains(QStringLiteral("6 корней")));
 
@@ -136,9 +175,9 @@ TEST_F(LabWindowTest, the_button_blanks_and_semicolons_read_the_same_polynomial)
         SCOPED_TRACE(line);
         w->coefficientLine()->setText(QString::fromUtf8(line));
         QTest::mouseClick(w->calculateButton(), Qt::LeftButton);
-        ASSERT_TRUE(w->analysis().has_value());
+        ASSERT_TRUE(w->waitForAnalysis());
         EXPECT_EQ(w->analysis()->degree, 3);
-        EXPECT_EQ(text(w->hurwitzMinors(), 1, 1), QStringLiteral("8 > 0"));
+        EXPECT_EQ(text(w->hurwitzMinors(), 1, 0), QStringLiteral("8 > 0"));
     }
 }
 
@@ -161,8 +200,11 @@ TEST_F(LabWindowTest, special_routh_rows_are_marked_and_explained) {
         type(*w, QString::fromUtf8(row.coefficients));
         EXPECT_EQ(w->verdictLabel()->text(), QString::fromUtf8(row.verdict));
         // Both have Δ2 = 0, shown without a sign word.
-        EXPECT_EQ(text(w->hurwitzMinors(), 1, 1), QStringLiteral("0"));
-        EXPECT_EQ(text(w->hurwitzMinors(), 0, 1), QStringLiteral("1 > 0"));
+        EXPECT_EQ(text(w->hurwitzMinors(), 1, 0), QStringLiteral("0"));
+        EXPECT_EQ(text(w->hurwitzMinors(), 0, 0), QStringLiteral("1 > 0"));
+        EXPECT_TRUE(
+            w->hurwitzPane()->summary()->text().contains(QStringLiteral("не положительны: Δ2")))
+            << w->hurwitzPane()->summary()->text().toStdString();
         QTableWidget *t = w->routhTable();
         for (int r = 0; r < t->rowCount(); ++r) {
             const QString header = t->verticalHeaderItem(r)->text();
@@ -201,12 +243,13 @@ TEST_F(LabWindowTest, a_bad_polynomial_shows_the_message_and_clears_the_panes) {
     auto w = open();
     for (const auto &row : rows) {
         SCOPED_TRACE(row.line.toStdString());
-        type(*w, QStringLiteral("1 2 1"));
-        ASSERT_TRUE(w->analysis().has_value());
+        ASSERT_TRUE(type(*w, QStringLiteral("1 2 1")));
         w->coefficientLine()->setText(row.line);
-        EXPECT_FALSE(w->calculate());
+        w->calculate();
+        EXPECT_FALSE(w->waitForAnalysis());
         EXPECT_EQ(w->verdictLabel()->text(), QStringLiteral("Ошибка"));
         EXPECT_EQ(w->reasonLabel()->text(), row.message);
+        EXPECT_EQ(w->statusBar()->currentMessage(), row.message);
         EXPECT_FALSE(w->analysis().has_value());
         EXPECT_EQ(w->hurwitzMatrix()->rowCount(), 0);
         EXPECT_EQ(w->routhTable()->rowCount(), 0);
@@ -233,9 +276,13 @@ TEST_F(LabWindowTest, the_last_polynomial_comes_back_at_the_next_start_from_the_
                   .toString(),
               QStringLiteral("2 3 1"));
 
+    // The window shows first; the analysis comes after.
     auto again = open();
     EXPECT_EQ(again->coefficientLine()->text(), QStringLiteral("2 3 1"));
-    ASSERT_TRUE(again->analysis().has_value());
+    EXPECT_TRUE(again->busy());
+    EXPECT_EQ(again->verdictLabel()->text(), QStringLiteral("Идёт расчёт…"));
+    EXPECT_FALSE(again->analysis().has_value());
+    ASSERT_TRUE(again->waitForAnalysis());
     EXPECT_EQ(again->analysis()->degree, 2);
     EXPECT_EQ(again->verdictLabel()->text(), QStringLiteral("Система устойчива"));
     EXPECT_EQ(again->focusWidget(), again->coefficientLine());
@@ -417,6 +464,234 @@ TEST_F(LabWindowTest, every_control_has_a_name_for_screen_readers) {
     EXPECT_GT(controls, 10);
     EXPECT_FALSE(w->rootsView()->accessibleDescription().isEmpty());
     EXPECT_FALSE(w->mikhailovView()->accessibleDescription().isEmpty());
+}
+
+TEST_F(LabWindowTest, the_analysis_runs_off_the_gui_thread_and_a_newer_input_supersedes_it) {
+    auto w = open();
+    QSignalSpy finished(w.get(), &lab::LabWindow::analysisFinished);
+    w->coefficientLine()->setText(QStringLiteral("1 2 1"));
+    w->calculate();
+    // calculate() has returned before any result: the window says that it is working.
+    EXPECT_TRUE(w->busy());
+    EXPECT_FALSE(w->analysis().has_value());
+    EXPECT_EQ(w->verdictLabel()->text(), QStringLiteral("Идёт расчёт…"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Идёт расчёт…"));
+
+    w->coefficientLine()->setText(QStringLiteral("1 3 3 1"));
+    w->calculate();
+    ASSERT_TRUE(w->waitForAnalysis());
+    // Time for the first run's result to arrive, had it not been dropped.
+    QTest::qWait(200);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished[0][0].toBool());
+    EXPECT_EQ(w->analysis()->degree, 3);
+    EXPECT_EQ(w->hurwitzMatrix()->rowCount(), 3);
+    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Система устойчива"));
+    EXPECT_FALSE(w->busy());
+}
+
+TEST_F(LabWindowTest, every_result_label_gives_screen_readers_its_current_text) {
+    auto w = open();
+    const std::vector<lab::ResultLabel *> labels = {
+        w->polynomialLabel(),          w->verdictLabel(),       w->reasonLabel(),
+        w->hurwitzPane()->summary(),   w->routhPane()->notes(), w->rootsPane()->counts(),
+        w->mikhailovPane()->caption(),
+    };
+    for (const char *line : {"1 1 2 2 1", "1 2 1"}) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(type(*w, QString::fromUtf8(line)));
+        for (lab::ResultLabel *label : labels) {
+            SCOPED_TRACE(label->accessibleName().toStdString());
+            ASSERT_FALSE(label->text().isEmpty());
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(label);
+            ASSERT_NE(a, nullptr);
+            // The caption names it, the text is what it says now.
+            EXPECT_FALSE(a->text(QAccessible::Name).isEmpty());
+            EXPECT_EQ(a->text(QAccessible::Description), label->text());
+        }
+    }
+    EXPECT_EQ(w->verdictLabel()->accessibleDescription(), QStringLiteral("Система устойчива"));
+    w->coefficientLine()->setText(QStringLiteral("1 x"));
+    w->calculate();
+    EXPECT_FALSE(w->waitForAnalysis());
+    EXPECT_EQ(w->verdictLabel()->accessibleDescription(), QStringLiteral("Ошибка"));
+    EXPECT_EQ(w->reasonLabel()->accessibleDescription(), w->reasonLabel()->text());
+}
+
+TEST_F(LabWindowTest, degree_40_keeps_the_row_labels_in_view_and_every_long_value_reachable) {
+    auto w = open();
+    ASSERT_TRUE(type(*w, degree40()));
+    QTableWidget *minors = w->hurwitzMinors();
+    ASSERT_EQ(minors->rowCount(), 40);
+    const QString last = text(minors, 39, 0);
+    EXPECT_GT(last.size(), 235);
+    EXPECT_EQ(minors->verticalHeaderItem(39)->text(), QStringLiteral("Δ40"));
+    EXPECT_TRUE(minors->item(39, 0)->textAlignment() & Qt::AlignLeft);
+    // The value is elided in the table's width instead of widening it.
+    EXPECT_EQ(minors->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(minors->textElideMode(), Qt::ElideMiddle);
+
+    // The whole value: in the tooltip, through Ctrl+C, and for screen readers. A value in full
+    // sight has no tooltip.
+    const QRect first = minors->visualItemRect(minors->item(0, 0));
+    QHelpEvent shortHelp(QEvent::ToolTip, first.center(),
+                         minors->viewport()->mapToGlobal(first.center()));
+    QCoreApplication::sendEvent(minors->viewport(), &shortHelp);
+    EXPECT_FALSE(QToolTip::isVisible());
+    minors->scrollToBottom();
+    const QRect cell = minors->visualItemRect(minors->item(39, 0));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), minors->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(minors->viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().remove(QLatin1Char('\n')), last);
+    QToolTip::hideText();
+
+    minors->setFocus();
+    minors->setCurrentCell(39, 0);
+    QTest::keyClick(minors, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), last);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(minors);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    QAccessibleInterface *a = table->tableInterface()->cellAt(39, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), last);
+
+    // The Hurwitz matrix and the Routh table: powers and numbers in the vertical header, narrow
+    // columns, left-aligned values; a block of cells copies as rows of tab-separated values.
+    QTableWidget *routh = w->routhTable();
+    EXPECT_EQ(routh->verticalHeaderItem(0)->text(), QStringLiteral("p^40"));
+    EXPECT_EQ(routh->verticalHeaderItem(40)->text(), QStringLiteral("p^0"));
+    for (QTableWidget *t : {w->hurwitzMatrix(), routh}) {
+        SCOPED_TRACE(t->accessibleName().toStdString());
+        EXPECT_FALSE(t->verticalHeader()->isHidden());
+        for (int c = 0; c < t->columnCount(); ++c)
+            EXPECT_LE(t->columnWidth(c), t->fontMetrics().horizontalAdvance(QString(17, '0')) + 12);
+        EXPECT_TRUE(t->item(5, 1)->textAlignment() & Qt::AlignLeft);
+    }
+    QTableWidget *h = w->hurwitzMatrix();
+    h->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 2), true);
+    static_cast<lab::ResultTable *>(h)->copySelection();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("40\t9880\t658008\n1\t780\t91390"));
+
+    // The hodograph's caption is whole, its turn included.
+    EXPECT_TRUE(w->mikhailovPane()->caption()->text().endsWith(
+        QStringLiteral("поворот 40·π/2; степень 40")))
+        << w->mikhailovPane()->caption()->text().toStdString();
+    EXPECT_TRUE(w->mikhailovPane()->caption()->wordWrap());
+}
+
+// Whether the visible widgets of a layout lie inside `area` and apart from one another.
+void expectApart(QLayout *layout, const QRect &area, const std::string &where) {
+    std::vector<QWidget *> shown;
+    std::vector<int> least; // the layout's own minimum for the widget
+    for (int i = 0; i < layout->count(); ++i)
+        if (QWidget *child = layout->itemAt(i)->widget(); child && child->isVisible()) {
+            shown.push_back(child);
+            least.push_back(layout->itemAt(i)->minimumSize().height());
+        }
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const QRect g = shown[i]->geometry();
+        EXPECT_TRUE(area.contains(g))
+            << where << ": " << shown[i]->metaObject()->className() << " lies outside";
+        EXPECT_GE(g.height(), least[i])
+            << where << ": " << shown[i]->metaObject()->className() << " is squeezed";
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(g.intersects(shown[j]->geometry()))
+                << where << ": " << shown[i]->metaObject()->className() << " overlaps "
+                << shown[j]->metaObject()->className();
+    }
+}
+
+TEST_F(LabWindowTest, the_window_opens_on_its_screen_and_at_its_minimum_size_no_pane_overlaps) {
+    auto w = open();
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(w->frameGeometry()))
+        << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+    // What the smallest screens leave to a window under its frame.
+    EXPECT_LE(w->minimumSize().width(), 1000);
+    EXPECT_LE(w->minimumSize().height(), 680);
+
+    ASSERT_TRUE(type(*w, degree40()));
+    w->resize(1, 1);
+    EXPECT_EQ(w->size(), w->minimumSize());
+    for (int tab = 0; tab < w->tabs()->count(); ++tab) {
+        w->tabs()->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        QWidget *pane = w->tabs()->widget(tab);
+        expectApart(pane->layout(), pane->rect(), w->tabs()->tabText(tab).toStdString());
+    }
+    expectApart(w->centralWidget()->layout(), w->centralWidget()->rect(), "window");
+    EXPECT_GE(w->mikhailovView()->height(), w->mikhailovView()->minimumHeight());
+}
+
+TEST_F(LabWindowTest, the_roots_tab_shows_all_its_columns_at_the_opening_size) {
+    auto w = open();
+    // Roots of twelve digits: -0.287815479557 ± 1.41609308017j and the like.
+    ASSERT_TRUE(type(*w, QStringLiteral("1 2 3 4 5")));
+    w->tabs()->setCurrentIndex(lab::LabWindow::RootsTab);
+    QCoreApplication::processEvents();
+    QTableWidget *roots = w->rootsTable();
+    EXPECT_GT(text(roots, 0, 0).size(), 12);
+    EXPECT_LE(roots->horizontalHeader()->length(), roots->viewport()->width());
+    EXPECT_EQ(roots->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(LabWindowTest, a_negative_leading_coefficient_is_noted_once_under_the_polynomial) {
+    auto w = open();
+    ASSERT_TRUE(type(*w, QStringLiteral("-1 -2 -1")));
+    const QString note = QString::fromStdString(w->analysis()->leadNote);
+    ASSERT_FALSE(note.isEmpty());
+    EXPECT_TRUE(w->leadNoteLabel()->isVisibleTo(w.get()));
+    EXPECT_EQ(w->leadNoteLabel()->text(), note);
+    int saying = 0;
+    for (const QLabel *l : w->findChildren<QLabel *>())
+        saying += l->text().contains(note);
+    EXPECT_EQ(saying, 1);
+    EXPECT_TRUE(w->hurwitzPane()->summary()->text().contains(QStringLiteral("полинома −D(p)")));
+
+    ASSERT_TRUE(type(*w, QStringLiteral("1 2 1")));
+    EXPECT_FALSE(w->leadNoteLabel()->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->leadNoteLabel()->text().isEmpty());
+}
+
+TEST(RootsPane, counts_and_bounds_read_as_words_in_their_forms) {
+    const struct {
+        int right, imaginary, zero, left;
+        const char *text;
+    } rows[] = {
+        {0, 0, 0, 3, "Справа от мнимой оси 0 корней, на мнимой оси 0 корней, слева 3 корня."},
+        {1, 2, 1, 21,
+         "Справа от мнимой оси 1 корень, на мнимой оси 2 корня (из них 1 нулевой), слева 21 "
+         "корень."},
+        {0, 5, 2, 0,
+         "Справа от мнимой оси 0 корней, на мнимой оси 5 корней (из них 2 нулевых), слева 0 "
+         "корней."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        stability::Analysis a;
+        a.right = row.right;
+        a.imaginary = row.imaginary;
+        a.zeroRoots = row.zero;
+        a.left = row.left;
+        EXPECT_EQ(lab::rootCountsText(a), QString::fromUtf8(row.text));
+    }
+
+    // A root no double holds: its coordinate and bound are words, never "nan" or "inf".
+    const stability::Polynomial p = stability::ParsePolynomial({"1", "2", "1"});
+    stability::Analysis a = stability::Analyze(p);
+    a.roots = {{-1, 0, 1, 0x1p-52}, {std::nan(""), 0, 1, HUGE_VAL}};
+    lab::RootsPane pane;
+    pane.show(p, a);
+    QTableWidget *t = pane.table();
+    EXPECT_EQ(text(t, 0, 3), QStringLiteral("≤ 2.3e-16"));
+    EXPECT_EQ(text(t, 1, 0), QStringLiteral("вне диапазона"));
+    EXPECT_EQ(text(t, 1, 3), QStringLiteral("вне диапазона"));
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FALSE(text(t, r, c).contains(QStringLiteral("nan"), Qt::CaseInsensitive));
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+// A result label that grows with its text up to a few lines and scrolls beyond: the polynomial of
+// degree 40 with long coefficients, or the hodograph's caption in a narrow window, would otherwise
+// push the panes off a small screen or under one another. Its height is fixed for its width, so
+// the layouts and the window's minimum size account for it. Hidden while the text is empty.
+
+#include <QScrollArea>
+
+namespace lab {
+
+class ResultLabel;
+
+class CappedLabelArea : public QScrollArea {
+    Q_OBJECT
+public:
+    // Follows the label's results.
+    CappedLabelArea(ResultLabel *label, int lines, QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refit();
+
+    ResultLabel *m_label;
+    int m_lines;
+};
+
+} // namespace lab
