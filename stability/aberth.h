@@ -1,6 +1,7 @@
 #pragma once
 
-// Aberth-Ehrlich iteration on long double coefficients, the first approach to every root.
+// Aberth-Ehrlich iteration on long double coefficients: the first approach to every root, which
+// the multiprecision refinement (stability/arbroots.cpp) then proves and sharpens.
 
 #include <complex>
 #include <vector>
@@ -9,8 +10,6 @@ namespace stability::exact {
 
 using LComplex = std::complex<long double>;
 
-// a / b by the plain formula.
-LComplex quotient(const LComplex &a, const LComplex &b);
 // All roots of the polynomial a (lowest power first, a[0] and a.back() nonzero), approximately.
 std::vector<LComplex> aberth(const std::vector<long double> &a);
 

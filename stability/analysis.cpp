@@ -3,6 +3,7 @@
 #include "stability/counts.h"
 #include "stability/hurwitz.h"
 #include "stability/mikhailov.h"
+#include "stability/roots.h"
 #include "stability/routh.h"
 #include "stability/zpoly.h"
 

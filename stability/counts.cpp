@@ -1,7 +1,5 @@
 #include "stability/counts.h"
 
-#include "stability/roots.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -60,20 +58,6 @@ Counts exactCounts(const ZPoly &d) {
     c.imaginary = c.zero + 2 * negative;
     c.right += degree(f) - negative;
     return c;
-}
-
-std::vector<Root> allRoots(const ZPoly &d, int zeroRoots) {
-    std::vector<Root> roots;
-    if (zeroRoots > 0)
-        roots.push_back({0, 0, zeroRoots, 0});
-    const std::vector<ZPoly> factors = squareFreeFactors(shiftDown(d, zeroRoots));
-    for (std::size_t i = 0; i < factors.size(); ++i)
-        for (const NumericRoot &r : squareFreeRoots(factors[i]))
-            roots.push_back({r.re, r.im, static_cast<int>(i + 1), r.bound});
-    std::sort(roots.begin(), roots.end(), [](const Root &x, const Root &y) {
-        return x.re != y.re ? x.re < y.re : x.im < y.im;
-    });
-    return roots;
 }
 
 } // namespace stability::exact

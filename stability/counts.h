@@ -1,6 +1,6 @@
 #pragma once
 
-// Exact root counts without special cases, and all roots with their multiplicities.
+// Exact root counts without special cases.
 
 #include "stability/results.h"
 #include "stability/zpoly.h"
@@ -9,6 +9,5 @@ namespace stability::exact {
 
 // d ascending, d != 0.
 Counts exactCounts(const ZPoly &d);
-std::vector<Root> allRoots(const ZPoly &d, int zeroRoots);
 
 } // namespace stability::exact

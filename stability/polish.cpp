@@ -1,5 +1,4 @@
 #include "stability/polish.h"
-#include "stability/roots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,92 +7,45 @@ namespace stability::exact {
 
 namespace {
 
-// A double written as M * 2^E exactly.
-void splitDouble(double x, mpz_class &m, long &e) {
+constexpr mp_bitcnt_t kPrecision = 256;
+
+// p(x) computed exactly (x is dyadic), then rounded to kPrecision bits.
+mpf_class evaluate(const ZPoly &p, double x) {
+    mpf_class v(0, kPrecision);
     if (x == 0) {
-        m = 0;
-        e = 0;
-        return;
+        v = p.front();
+        return v;
     }
     int ex = 0;
-    const double frac = std::frexp(x, &ex);
-    m = mpz_class(std::ldexp(frac, 53));
-    e = ex - 53;
-}
-
-} // namespace
-
-ExactValue evaluate(const ZPoly &p, double x, double y) {
-    mpz_class mx, my;
-    long ex = 0, ey = 0;
-    splitDouble(x, mx, ex);
-    splitDouble(y, my, ey);
-    long e = std::min(mx == 0 ? ey : ex, my == 0 ? ex : ey);
-    if (mx != 0)
-        mx <<= static_cast<mp_bitcnt_t>(ex - e);
-    if (my != 0)
-        my <<= static_cast<mp_bitcnt_t>(ey - e);
-    unsigned long t = 0; // z = (mx + i my) / 2^t
-    if (e >= 0) {
+    const double fraction = std::frexp(x, &ex);
+    mpz_class mx(std::ldexp(fraction, 53));
+    long e = ex - 53;
+    unsigned long t = 0; // x = mx / 2^t
+    if (e >= 0)
         mx <<= static_cast<mp_bitcnt_t>(e);
-        my <<= static_cast<mp_bitcnt_t>(e);
-    } else {
+    else
         t = static_cast<unsigned long>(-e);
-    }
     const int d = degree(p);
-    mpz_class ar = p.back(), ai = 0, tr, ti;
+    mpz_class a = p.back();
     for (int k = d - 1; k >= 0; --k) {
-        tr = ar * mx - ai * my;
-        ti = ar * my + ai * mx;
-        ar = std::move(tr);
-        ai = std::move(ti);
+        a *= mx;
         if (p[k] != 0) {
             mpz_class c = p[k];
             c <<= static_cast<mp_bitcnt_t>(t * static_cast<unsigned long>(d - k));
-            ar += c;
+            a += c;
         }
     }
-    ExactValue v;
-    v.re = mpf_class(ar, kPrecision);
-    v.im = mpf_class(ai, kPrecision);
-    const mp_bitcnt_t shift = t * static_cast<unsigned long>(d);
-    mpf_div_2exp(v.re.get_mpf_t(), v.re.get_mpf_t(), shift);
-    mpf_div_2exp(v.im.get_mpf_t(), v.im.get_mpf_t(), shift);
+    v = a;
+    mpf_div_2exp(v.get_mpf_t(), v.get_mpf_t(), t * static_cast<unsigned long>(d));
     return v;
 }
 
+// z / 2^shift
 long double toLongDouble(const mpz_class &z, long shift) {
     long e = 0;
     const double m = mpz_get_d_2exp(&e, z.get_mpz_t());
     return std::ldexp(static_cast<long double>(m), static_cast<int>(e - shift));
 }
-
-void polish(const ZPoly &p, const ZPoly &dp, double &x, double &y, Axis axis) {
-    const bool real = axis == Axis::Real;
-    for (int iteration = 0; iteration < 12; ++iteration) {
-        if (!std::isfinite(x) || !std::isfinite(y))
-            return; // a root beyond the double range keeps an infinite bound
-        const ExactValue f = evaluate(p, x, real ? 0.0 : y);
-        if (f.re == 0 && f.im == 0)
-            return;
-        const ExactValue g = evaluate(dp, x, real ? 0.0 : y);
-        const mpf_class den = g.re * g.re + g.im * g.im;
-        if (den == 0)
-            return;
-        const mpf_class nx = mpf_class(x, kPrecision) - (f.re * g.re + f.im * g.im) / den;
-        const mpf_class ny = mpf_class(y, kPrecision) - (f.im * g.re - f.re * g.im) / den;
-        const double newX = axis == Axis::Imaginary ? 0.0 : nx.get_d();
-        const double newY = real ? 0.0 : ny.get_d();
-        if (!std::isfinite(newX) || !std::isfinite(newY))
-            return;
-        if (newX == x && newY == y)
-            return;
-        x = newX;
-        y = newY;
-    }
-}
-
-namespace {
 
 // A cheap first approach in long double (safeguarded Newton inside the interval); the exact steps
 // that follow only have to confirm the last digits.
@@ -147,13 +99,13 @@ double solveInside(const ZPoly &p, const ZPoly &dp, const Interval &interval, do
     if (!std::isfinite(x))
         return x;
     for (int iteration = 0; iteration < 400; ++iteration) {
-        const ExactValue f = evaluate(p, x, 0);
-        const int s = sgn(f.re);
+        const mpf_class f = evaluate(p, x);
+        const int s = sgn(f);
         if (s == 0)
             return x;
         (s == signLo ? lo : hi) = mpq_class(x);
-        const ExactValue g = evaluate(dp, x, 0);
-        double next = g.re == 0 ? x : mpf_class(mpf_class(x, kPrecision) - f.re / g.re).get_d();
+        const mpf_class g = evaluate(dp, x);
+        double next = g == 0 ? x : mpf_class(mpf_class(x, kPrecision) - f / g).get_d();
         if (!std::isfinite(next) || !(mpq_class(next) > lo && mpq_class(next) < hi)) {
             next = mpq_class((lo + hi) / 2).get_d();
             if (!std::isfinite(next) || !(mpq_class(next) > lo && mpq_class(next) < hi))
