@@ -16,6 +16,9 @@ CappedLabelArea::CappedLabelArea(ResultLabel *label, int lines, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
+    // The window's own background shows through, as under a bare label.
+    viewport()->setAutoFillBackground(false);
+    label->setAutoFillBackground(false);
     setAccessibleName(label->accessibleName());
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(label, &ResultLabel::resultChanged, this, [this] {

@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace lab {
@@ -172,8 +173,10 @@ void LabWindow::placeOnScreen() {
     // The window manager's frame is not known before the window shows: room is left for a title
     // bar and borders.
     const QSize frame(16, 48);
-    const QSize size =
-        QSize(1000, 760).boundedTo(area.size() - frame).expandedTo(minimumSizeHint());
+    // 1000 x 760 at least, more of a large screen, never more than its work area.
+    const QSize wanted(std::clamp(area.width() * 7 / 10, 1000, 1400),
+                       std::clamp(area.height() * 8 / 10, 760, 1000));
+    const QSize size = wanted.boundedTo(area.size() - frame).expandedTo(minimumSizeHint());
     resize(size);
     move(area.x() + std::max(0, (area.width() - size.width() - frame.width()) / 2),
          area.y() + std::max(0, (area.height() - size.height() - frame.height()) / 2));

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# What a screen reader gets from zelmar and starcalc, read through AT-SPI on a private session
-# bus: every window its caption with the role frame or dialog, every field the caption of its
-# label, every button its caption, the result fields their content, the diagram a description
-# of its axes and its number of points.
+# What a screen reader gets from zelmar, starcalc and zelmar-lab, read through AT-SPI on a private
+# session bus: every window its caption with the role frame or dialog, every field the caption of
+# its label, every button its caption, the result fields their content, the diagram a description
+# of its axes and its number of points; in zelmar-lab, after a polynomial typed in, the verdict,
+# its reason, the special Routh rows and the counts of roots as the descriptions of their labels.
 #
-# usage: a11y_e2e.sh <zelmar_store binary> <starcalc binary> <work folder>
+# usage: a11y_e2e.sh <zelmar_store binary> <starcalc binary> <work folder> <zelmar-lab binary>
+# ZELMAR_E2E_DISPLAY=<n> runs the screen on display :n instead of the first free one.
 # Exits 77 (skipped) when a tool it needs is missing.
 set -euo pipefail
 
 zelmar=$1
 starcalc=$2
 out=$3
+lab=$4
 here=$(dirname "$0")
 reader="$here/a11y_tree.py"
 
@@ -32,7 +35,9 @@ fail() {
     exit 1
 }
 
-start_xvfb
+display=()
+[ -z "${ZELMAR_E2E_DISPLAY:-}" ] || display=(":$ZELMAR_E2E_DISPLAY")
+start_xvfb "${display[@]}"
 
 # A session bus of our own and the accessibility bus behind it.
 dbus-daemon --session --nofork --address="unix:path=$work/bus" --print-address=3 \
@@ -77,6 +82,19 @@ expect_all_named() { # what
     ! awk -F'\t' '($2 == "push button" || $2 == "text" || $2 == "password text" || $2 == "radio button" ||
         $2 == "spin button") && $3 == "" { found = 1 } END { exit !found }' "$work/tree.txt" ||
         fail "$1 has controls without a name: $(cat "$work/tree.txt")"
+}
+# Rereads the tree of a window until it holds an object of that role and name whose description
+# contains the text, up to the given seconds: results come some time after the input.
+expect_described() { # window role name text seconds
+    local deadline=$(($(now_ms) + $5 * 1000))
+    while :; do
+        tree "$1"
+        awk -F'\t' -v r="$2" -v n="$3" -v d="$4" '$2 == r && $3 == n && index($4, d) { found = 1 }
+            END { exit !found }' "$work/tree.txt" && return 0
+        [ "$(now_ms)" -lt "$deadline" ] ||
+            fail "no $2 named \"$3\" described as \"$4\" in: $(cat "$work/tree.txt")"
+        sleep 0.3
+    done
 }
 expect_description() { # caption text
     awk -F'\t' -v n="$1" -v d="$2" 'NR == 1 && $3 == n && $4 == d { found = 1 } END { exit !found }' \
@@ -206,5 +224,46 @@ wait_exit "$app" 10
 status=$exit_status
 app=""
 [ "$status" -eq 0 ] || fail "starcalc ended with $status"
+
+# zelmar-lab: the results themselves, not only the captions of their labels. A settings folder of
+# its own, so no remembered polynomial comes back.
+export XDG_CONFIG_HOME="$work/lab-config"
+"$lab" >"$work/lab.log" 2>&1 &
+app=$!
+title='Устойчивость: любая степень'
+labwin=$(wait_window "^$title\$" 30) || fail "no zelmar-lab window: $(cat "$work/lab.log")"
+sleep 0.5
+tree "$title"
+expect_window "$title" frame
+expect_object text "Коэффициенты полинома"
+expect_object "push button" "Рассчитать"
+expect_all_named "zelmar-lab"
+xdotool windowfocus --sync "$labwin"
+printf '%s' "1 1 2 2 1" | xdotool type --delay 20 --file -
+xdotool key --clearmodifiers Return
+expect_described "$title" label "Вывод" "Система неустойчива" 20
+expect_described "$title" label "Пояснение вывода" \
+    "2 корня в правой полуплоскости: система неустойчива." 5
+expect_described "$title" label "Полином" "D(p) = p^4 + p^3 + 2p^2 + 2p + 1, степень 4" 5
+expect_described "$title" label "Условие Гурвица" "условие Гурвица не выполнено" 5
+xdotool windowfocus --sync "$labwin" key --clearmodifiers ctrl+2
+expect_described "$title" label "Особые строки таблицы Рауса" "Перемен знака в первом столбце: 2." 10
+expect_described "$title" label "Особые строки таблицы Рауса" \
+    "Строка p^2: первый элемент равен нулю, заменён на малое ε > 0" 5
+xdotool windowfocus --sync "$labwin" key --clearmodifiers ctrl+3
+expect_described "$title" label "Число корней" \
+    "Справа от мнимой оси 2 корня, на мнимой оси 0 корней, слева 2 корня." 10
+# A new polynomial: the descriptions follow.
+xdotool windowfocus --sync "$labwin" key --clearmodifiers ctrl+l
+printf '%s' "1 2 1" | xdotool type --delay 20 --file -
+xdotool key --clearmodifiers Return
+expect_described "$title" label "Вывод" "Система устойчива" 20
+expect_described "$title" label "Число корней" \
+    "Справа от мнимой оси 0 корней, на мнимой оси 0 корней, слева 2 корня." 5
+xdotool windowfocus --sync "$labwin" key --clearmodifiers ctrl+q
+wait_exit "$app" 20
+status=$exit_status
+app=""
+[ "$status" -eq 0 ] || fail "zelmar-lab ended with $status: $(cat "$work/lab.log")"
 
 echo "PASS: windows, fields, buttons, results and the diagram announced by name"
