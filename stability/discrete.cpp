@@ -1,0 +1,397 @@
+#include "stability/discrete.h"
+
+#include "stability/counts.h"
+#include "stability/formula.h"
+#include "stability/zpoly.h"
+
+#include "platform/core/plural.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace stability {
+
+using namespace exact;
+
+namespace {
+
+std::string roots(int count) {
+    return platform::Counted(count, "корень", "корня", "корней");
+}
+
+std::string replaced(std::string text, char from, char to) {
+    std::replace(text.begin(), text.end(), from, to);
+    return text;
+}
+
+// W(w) = (1 - w)^n D((1 + w)/(1 - w)) ascending, by Horner in z: A0 = a0,
+// Ak = (1 + w)·A(k-1) + ak·(1 - w)^k.
+QPoly wTransform(const std::vector<mpq_class> &a) {
+    const std::size_t n = a.size() - 1;
+    QPoly acc{a[0]};
+    QPoly power{1}; // (1 - w)^k
+    acc.reserve(n + 1);
+    power.reserve(n + 1);
+    for (std::size_t k = 1; k <= n; ++k) {
+        acc.push_back(0);
+        for (std::size_t i = acc.size() - 1; i > 0; --i)
+            acc[i] += acc[i - 1];
+        power.push_back(0);
+        for (std::size_t i = power.size() - 1; i > 0; --i)
+            power[i] -= power[i - 1];
+        for (std::size_t i = 0; i < power.size(); ++i)
+            acc[i] += a[k] * power[i];
+    }
+    while (acc.size() > 1 && acc.back() == 0)
+        acc.pop_back();
+    return acc;
+}
+
+// ---- the hodograph ----
+
+ZPoly combine(const ZPoly &a, const ZPoly &b, bool subtract) {
+    ZPoly out(std::max(a.size(), b.size()));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        out[i] = a[i];
+    for (std::size_t i = 0; i < b.size(); ++i)
+        out[i] += subtract ? mpz_class(-b[i]) : b[i];
+    trim(out);
+    return out;
+}
+
+int quadrantOf(int re, int im) {
+    if (re > 0)
+        return im > 0 ? 1 : 4;
+    return im > 0 ? 2 : 3;
+}
+
+int lowestSign(const ZPoly &p) {
+    return sgn(p[lowestIndex(p)]);
+}
+
+int octantStep(int from, int to) {
+    const int d = ((to - from) % 8 + 8) % 8;
+    return d <= 4 ? d : d - 8;
+}
+
+// A positive root of U alone (part 0), V alone (part 1) or both (part 2).
+struct Crossing {
+    Interval at;
+    int part = 0;
+    const ZPoly *poly = nullptr;
+};
+
+void narrow(Crossing &c) {
+    Interval &i = c.at;
+    if (i.lo == i.hi)
+        return;
+    mpq_class m = (i.lo + i.hi) / 2;
+    const int s = signAt(*c.poly, m);
+    if (s == 0)
+        i.lo = i.hi = m;
+    else
+        (s == signAt(*c.poly, i.lo) ? i.lo : i.hi) = std::move(m);
+}
+
+// The positive roots of the three coprime square-free parts in one ascending list, neighbours
+// narrowed until their intervals are apart.
+std::vector<Crossing> merged(const ZPoly (&parts)[3]) {
+    std::vector<Crossing> all;
+    for (int k = 0; k < 3; ++k)
+        if (degree(parts[k]) > 0)
+            for (const Interval &i : positiveRoots(parts[k]))
+                all.push_back({i, k, &parts[k]});
+    auto byLow = [](const Crossing &x, const Crossing &y) { return x.at.lo < y.at.lo; };
+    std::sort(all.begin(), all.end(), byLow);
+    for (bool apart = false; !apart;) {
+        apart = true;
+        for (std::size_t k = 0; k + 1 < all.size(); ++k) {
+            if (all[k].at.hi < all[k + 1].at.lo)
+                continue;
+            apart = false;
+            narrow(all[k]);
+            narrow(all[k + 1]);
+        }
+        std::sort(all.begin(), all.end(), byLow);
+    }
+    return all;
+}
+
+// The curve U(t) + jV(t) for t from 0 to infinity (t = tan(θ/2)). U(0) + jV(0) and the leading
+// term lie on axes, as D(1) and D(-1) are real and the lowest and highest terms of (1 + jt)^n W(jt)
+// are real multiples of powers of j.
+DiscreteHodograph hodographOf(const ZPoly &u, const ZPoly &v, int n) {
+    DiscreteHodograph h;
+    h.expectedQuarterTurns = 2 * n;
+    if (u.empty() || v.empty())
+        return h; // never for a polynomial of positive degree: D(e^jθ) is not real throughout
+    const int au = lowestIndex(u), av = lowestIndex(v);
+    const ZPoly u0 = shiftDown(u, au), v0 = shiftDown(v, av);
+    const ZPoly us = squareFreePart(u0), vs = squareFreePart(v0);
+    const ZPoly g = gcd(us, vs);
+    const ZPoly common = (us == u0 && vs == v0) ? g : gcd(u0, v0);
+    const ZPoly parts[3] = {degree(g) > 0 ? divideExact(us, g) : us,
+                            degree(g) > 0 ? divideExact(vs, g) : vs, g};
+
+    struct Signs {
+        int u, v, c;
+    };
+    std::vector<Signs> samples{{lowestSign(u), lowestSign(v), lowestSign(common)}};
+    const std::vector<Crossing> crossings = merged(parts);
+    for (std::size_t k = 0; k < crossings.size(); ++k) {
+        const Crossing &x = crossings[k];
+        h.crossings.push_back({2 * std::atan(rootNear(*x.poly, x.at)), x.part != 1, x.part != 0});
+        if (k + 1 == crossings.size())
+            break;
+        const mpq_class between =
+            x.at.lo != x.at.hi ? x.at.hi : mpq_class((x.at.hi + crossings[k + 1].at.lo) / 2);
+        samples.push_back({signAt(u, between), signAt(v, between), signAt(common, between)});
+    }
+    if (!crossings.empty())
+        samples.push_back(
+            {signAtInfinity(u, true), signAtInfinity(v, true), signAtInfinity(common, true)});
+
+    // The curve divided by the common factor no longer meets the origin; it starts and ends on an
+    // axis, and between neighbouring samples it crosses one axis at a time.
+    const int commonAtZero = lowestSign(common);
+    int position =
+        au < av ? (sgn(u0[0]) * commonAtZero > 0 ? 0 : 4) : (sgn(v0[0]) * commonAtZero > 0 ? 2 : 6);
+    const int commonLead = sgn(common.back());
+    const int end = degree(u) > degree(v) ? (sgn(u.back()) * commonLead > 0 ? 0 : 4)
+                                          : (sgn(v.back()) * commonLead > 0 ? 2 : 6);
+    int eighths = 0;
+    int lastReduced = 0;
+    for (const auto &[su, sv, sc] : samples) {
+        const int q = quadrantOf(su, sv);
+        if (h.quadrants.empty() || h.quadrants.back() != q)
+            h.quadrants.push_back(q);
+        const int reduced = quadrantOf(su * sc, sv * sc);
+        if (reduced != lastReduced) {
+            const int centre = 2 * reduced - 1;
+            eighths += octantStep(position, centre);
+            position = centre;
+            lastReduced = reduced;
+        }
+    }
+    eighths += octantStep(position, end);
+    h.quarterTurns = eighths / 2;
+    return h;
+}
+
+// (1 + jt)^n W(jt) = U(t) + jV(t), W ascending with integer coefficients.
+DiscreteHodograph hodograph(const ZPoly &w, int n, int sign) {
+    ZPoly wr, wi, br, bi; // W(jt) and (1 + jt)^n
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        const mpz_class c = ((k / 2) % 2 == 0) == (sign > 0) ? w[k] : mpz_class(-w[k]);
+        (k % 2 == 0 ? wr : wi).resize(k + 1);
+        (k % 2 == 0 ? wr : wi)[k] = c;
+    }
+    mpz_class binomial = 1;
+    for (int k = 0; k <= n; ++k) {
+        ZPoly &part = k % 2 == 0 ? br : bi;
+        part.resize(k + 1);
+        part[k] = (k / 2) % 2 == 0 ? binomial : mpz_class(-binomial);
+        binomial = binomial * (n - k) / (k + 1);
+    }
+    trim(wr);
+    trim(wi);
+    trim(br);
+    trim(bi);
+    const ZPoly u = combine(multiply(wr, br), multiply(wi, bi), true);
+    const ZPoly v = combine(multiply(wr, bi), multiply(wi, br), false);
+    return hodographOf(u, v, n);
+}
+
+// ---- the counts and their texts ----
+
+std::string pointText(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", std::fabs(value) < 1e-12 ? 0.0 : value);
+    return buffer;
+}
+
+// "z = 1 кратности 2, z = -3/5±4/5j кратности 2, z = ≈0.6±0.8j кратности 3, z = -1 кратности 2"
+// and the number of distinct multiple roots; empty when every root on the circle is simple.
+std::string multipleNote(const Counts &c, int atMinusOne, int &distinct) {
+    std::string out;
+    distinct = 0;
+    auto add = [&](const std::string &item, int count) {
+        out += (out.empty() ? "" : ", ") + item;
+        distinct += count;
+    };
+    if (c.zero >= 2)
+        add("z = 1 кратности " + std::to_string(c.zero), 1);
+    for (const MultipleAxisRoot &r : c.multipleImaginary) {
+        // w = ±jω is z = (1 - ω² ± 2ωj)/(1 + ω²).
+        std::string z;
+        if (r.exactInteger) {
+            const mpz_class omega(static_cast<long>(std::lround(r.omega)));
+            const mpq_class re(1 - omega * omega, 1 + omega * omega);
+            const mpq_class im(2 * omega, 1 + omega * omega);
+            z = (re == 0 ? "" : ExactText(re)) + "±" + ExactText(im) + "j";
+        } else {
+            const double re = (1 - r.omega * r.omega) / (1 + r.omega * r.omega);
+            const double im = 2 * r.omega / (1 + r.omega * r.omega);
+            z = "≈" + (std::fabs(re) < 1e-12 ? "" : pointText(re)) + "±" + pointText(im) + "j";
+        }
+        add("z = " + z + " кратности " + std::to_string(r.multiplicity), 2);
+    }
+    if (atMinusOne >= 2)
+        add("z = -1 кратности " + std::to_string(atMinusOne), 1);
+    return out;
+}
+
+std::string reasonText(const DiscreteAnalysis &a, const std::string &multiple, int distinct) {
+    if (a.stable)
+        return "Все корни внутри единичной окружности: система устойчива.";
+    if (a.outside == 0 && multiple.empty())
+        return "На единичной окружности " + roots(a.onCircle) +
+               ", вне её нет: система на границе устойчивости.";
+    if (a.outside == 0)
+        return std::string(distinct == 1 ? "Кратный корень" : "Кратные корни") +
+               " на единичной окружности (" + multiple + "): система неустойчива.";
+    if (a.onCircle == 0)
+        return roots(a.outside) + " вне единичной окружности: система неустойчива.";
+    return roots(a.outside) + " вне единичной окружности и " + std::to_string(a.onCircle) +
+           " на ней" + (multiple.empty() ? "" : ", среди них кратные (" + multiple + ")") +
+           ": система неустойчива.";
+}
+
+std::string statementText(const DiscreteAnalysis &a) {
+    const int n = a.degree;
+    std::string s = "Подстановка z = (1 + w)/(1 - w) переводит круг |z| < 1 в левую полуплоскость: "
+                    "корни W(w) слева от мнимой оси — это корни D(z) внутри единичной окружности, "
+                    "на мнимой оси — на ней, справа — вне её.";
+    if (a.atOne > 0)
+        s += " Корень z = 1 переходит в w = 0.";
+    if (a.atMinusOne == n)
+        return s + " W(w) — постоянная: все корни D(z) равны -1 (z = -1 кратности " +
+               std::to_string(n) +
+               "), они уходят в бесконечность; критерии Гурвица и Рауса к W(w) не "
+               "применяются.";
+    if (a.atMinusOne > 0)
+        s += " Степень W(w) на " + std::to_string(a.atMinusOne) +
+             " меньше степени D(z): корень z = -1 кратности " + std::to_string(a.atMinusOne) +
+             " уходит в бесконечность и считается на окружности.";
+    return s;
+}
+
+void spectralRadius(DiscreteAnalysis &a) {
+    double top = 0, topBound = 0, reach = 0;
+    for (const Root &r : a.roots) {
+        const double modulus = std::hypot(r.re, r.im);
+        if (std::isnan(modulus))
+            continue;
+        reach = std::max(reach, modulus + r.errorBound);
+        if (modulus >= top) {
+            topBound = modulus > top ? r.errorBound : std::max(topBound, r.errorBound);
+            top = modulus;
+        }
+    }
+    a.spectralRadius = top;
+    // The largest true modulus lies in [top - topBound, reach]; hypot's own rounding on top.
+    a.spectralRadiusBound =
+        std::max(topBound, reach - top) + top * 2 * std::numeric_limits<double>::epsilon();
+}
+
+} // namespace
+
+DiscreteAnalysis AnalyzeDiscrete(const Polynomial &input) {
+    const Polynomial p = Polynomial::fromCoefficients(input.coefficients);
+    const int n = p.degree();
+    // The sizes of D are checked, with the stability analysis's own message, before any work.
+    Analysis ofD = Analyze(p);
+
+    DiscreteAnalysis a;
+    a.degree = n;
+    Polynomial positive = p;
+    if (p.coefficients[0] < 0) {
+        a.negated = true;
+        a.leadNote = "Старший коэффициент отрицателен: анализируется −D(z) с теми же корнями.";
+        for (mpq_class &c : positive.coefficients)
+            c = -c;
+    }
+
+    const QPoly w = wTransform(positive.coefficients);
+    const ZPoly wz = fromRational(w);
+    a.wCoefficients.assign(w.rbegin(), w.rend());
+    a.atMinusOne = n - (static_cast<int>(w.size()) - 1);
+    if (const long bits = bitCount(wz); bits > kMaxExactBits)
+        throw TooLargeError("Коэффициенты полинома W(w) после w-преобразования слишком велики для "
+                            "точного расчёта: приведённые к взаимно простым целым, они занимают " +
+                            std::to_string(bits) + " двоичных разрядов, допустимо не более " +
+                            std::to_string(kMaxExactBits) +
+                            ". Уменьшите разброс порядков коэффициентов или длину дробей");
+
+    a.jury = juryTable(positive.coefficients);
+    a.hodograph = hodograph(wz, n, a.negated ? -1 : 1);
+
+    Counts counts;
+    if (a.atMinusOne < n) {
+        Polynomial wPolynomial{a.wCoefficients};
+        if (wPolynomial.coefficients[0] < 0) {
+            a.wNote = "Старший коэффициент W(w) отрицателен: анализируется −W(w) с теми же "
+                      "корнями.";
+            for (mpq_class &c : wPolynomial.coefficients)
+                c = -c;
+        }
+        a.w = Analyze(wPolynomial);
+        a.wAnalysed = true;
+        for (std::string &power : a.w.routh.powers)
+            power = replaced(power, 'p', 'w');
+        for (RouthSpecial &special : a.w.routh.special)
+            special.auxiliary = replaced(special.auxiliary, 'p', 'w');
+        counts = exactCounts(wz);
+        a.inside = a.w.left;
+        a.outside = a.w.right;
+        a.onCircle = a.w.imaginary;
+        a.atOne = a.w.zeroRoots;
+    }
+    a.onCircle += a.atMinusOne;
+    a.stable = a.inside == n;
+    int distinct = 0;
+    const std::string multiple = multipleNote(counts, a.atMinusOne, distinct);
+    a.verdict = a.stable                             ? Verdict::Stable
+                : a.outside == 0 && multiple.empty() ? Verdict::Boundary
+                                                     : Verdict::Unstable;
+    a.reason = reasonText(a, multiple, distinct);
+    a.wStatement = statementText(a);
+
+    a.roots = std::move(ofD.roots);
+    spectralRadius(a);
+    return a;
+}
+
+DiscreteInput ParseDiscrete(const std::vector<std::string> &words) {
+    std::string joined;
+    for (const std::string &word : words)
+        joined += (joined.empty() ? "" : " ") + word;
+    if (!looksLikeFormula(joined))
+        return {ParsePolynomial(words), ""};
+    const Formula f = ParseFormula(joined);
+    if (f.characteristic.degree() >= 1 && f.variable != 'z') {
+        const std::string variable(1, f.variable);
+        throw ParseError("Характеристический полином дискретной системы записывается в "
+                         "переменной z, а в формуле \"" +
+                             joined + "\" переменная " + variable,
+                         variable);
+    }
+    return {toPolynomial(f), f.closedLoopNote};
+}
+
+std::string PolynomialTextIn(const Polynomial &p, char variable) {
+    return replaced(PolynomialText(p), 'p', variable);
+}
+
+std::complex<double> DiscreteHodographPoint(const Polynomial &p, double theta) {
+    std::complex<long double> acc = 0;
+    const std::complex<long double> z(std::cos(static_cast<long double>(theta)),
+                                      std::sin(static_cast<long double>(theta)));
+    for (const mpq_class &c : p.coefficients)
+        acc = acc * z + static_cast<long double>(c.get_d());
+    return {static_cast<double>(acc.real()), static_cast<double>(acc.imag())};
+}
+
+} // namespace stability

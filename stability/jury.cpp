@@ -1,0 +1,115 @@
+#include "stability/jury.h"
+
+#include "platform/core/plural.h"
+
+#include <algorithm>
+
+namespace stability {
+
+namespace {
+
+std::string relation(const mpq_class &value) {
+    const int s = sgn(value);
+    return s > 0 ? " > 0" : s < 0 ? " < 0" : " = 0";
+}
+
+// D at x, the coefficients a0 first.
+mpq_class valueAt(const std::vector<mpq_class> &a, const mpq_class &x) {
+    mpq_class acc = 0;
+    for (const mpq_class &c : a)
+        acc = acc * x + c;
+    return acc;
+}
+
+// The name of the entry k of reduced row r (1 for b): "b2", or "x2" past the alphabet.
+std::string entryName(int r, int k) {
+    const char letter = r <= 25 ? char('a' + r) : 'x';
+    return std::string(1, letter) + std::to_string(k);
+}
+
+std::vector<mpq_class> reversed(const std::vector<mpq_class> &row) {
+    return {row.rbegin(), row.rend()};
+}
+
+} // namespace
+
+JuryTable juryTable(const std::vector<mpq_class> &a) {
+    const int n = static_cast<int>(a.size()) - 1;
+    JuryTable t;
+
+    const mpq_class atOne = valueAt(a, 1);
+    const mpq_class atMinusOne = (n % 2 == 0 ? 1 : -1) * valueAt(a, -1);
+    t.conditions.push_back({"D(1) = " + ExactText(atOne) + relation(atOne), atOne > 0});
+    t.conditions.push_back(
+        {"(-1)^" + std::to_string(n) + "·D(-1) = " + ExactText(atMinusOne) + relation(atMinusOne),
+         atMinusOne > 0});
+    const mpq_class last = abs(a[n]);
+    t.conditions.push_back(
+        {"|a" + std::to_string(n) + "| = " + ExactText(last) + " < a0 = " + ExactText(a[0]),
+         last < a[0]});
+
+    // Reduced rows as printed: row[0] is the entry of the highest index.
+    std::vector<mpq_class> row = reversed(a); // an … a0
+    std::vector<mpq_class> twoAbove;          // the reduced row two above, for the division
+    std::vector<mpq_class> above;
+    auto place = [&](const std::vector<mpq_class> &r) {
+        t.rows.push_back(r);
+        if (r.size() >= 4)
+            t.rows.push_back(reversed(r));
+    };
+    place(row);
+    for (int level = 1; row.size() > 3; ++level) {
+        const std::size_t m = row.size() - 1;
+        std::vector<mpq_class> next(m);
+        // next[j] is entry k = m-1-j: | r0  r(k+1) ; rm  r(m-1-k) | with r = row.
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t k = m - 1 - j;
+            next[j] = row[0] * row[m - 1 - k] - row[m] * row[k + 1];
+        }
+        if (level >= 3) {
+            const mpq_class divisor = abs(twoAbove[0]);
+            for (mpq_class &x : next)
+                x /= divisor;
+        }
+        const int top = static_cast<int>(m) - 1;
+        const mpq_class first = abs(next.front()), lastEntry = abs(next.back());
+        std::string text = level <= 25
+                               ? "|" + entryName(level, top) + "| = " + ExactText(first) + " > |" +
+                                     entryName(level, 0) + "| = " + ExactText(lastEntry)
+                               : "строка " + std::to_string(t.rows.size() + 1) +
+                                     ": |первый элемент| = " + ExactText(first) +
+                                     " > |последний| = " + ExactText(lastEntry);
+        t.conditions.push_back({std::move(text), first > lastEntry});
+        twoAbove = std::move(above);
+        above = next;
+        row = std::move(next);
+        place(row);
+        if (row.front() == 0 && row.size() > 3) {
+            t.singularRow = static_cast<int>(t.rows.size()) - (row.size() >= 4 ? 2 : 1);
+            t.note = "Строка " + std::to_string(t.singularRow + 1) +
+                     ": первый элемент равен нулю (особый случай), таблица дальше не строится. "
+                     "Её условие не выполнено, так что не все корни внутри единичной "
+                     "окружности; сколько их на окружности и вне её, дают точные подсчёты.";
+            break;
+        }
+    }
+
+    const auto failed = std::count_if(t.conditions.begin(), t.conditions.end(),
+                                      [](const JuryCondition &c) { return !c.holds; });
+    t.allHold = failed == 0;
+    if (t.allHold) {
+        t.conclusion = "Все условия Джури выполнены: все корни внутри единичной окружности.";
+    } else {
+        const auto first = std::find_if(t.conditions.begin(), t.conditions.end(),
+                                        [](const JuryCondition &c) { return !c.holds; });
+        t.conclusion =
+            "Не выполнено условие " + first->text +
+            (failed > 1
+                 ? " (и ещё " + platform::Counted(failed - 1, "условие", "условия", "условий") + ")"
+                 : "") +
+            ": не все корни внутри единичной окружности.";
+    }
+    return t;
+}
+
+} // namespace stability
