@@ -89,7 +89,7 @@ Analysis Analyze(const Polynomial &input) {
             c = -c;
     }
     // The table first: where its ε entries outgrow the bound, the error comes without the wait.
-    const IntegerTable table = integerTable(positive);
+    IntegerTable table = integerTable(positive);
     a.routh = routh(positive, table);
     HurwitzResult h = hurwitz(positive, table);
     a.hurwitzMatrix = std::move(h.matrix);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace stability::exact {
 
@@ -81,6 +82,25 @@ long double toLongDouble(const mpz_class &z) {
     return std::ldexp(static_cast<long double>(mantissa), static_cast<int>(exponent));
 }
 
+// An e with every positive root of p below 2^e, from the coefficients of sign opposite to the
+// leading one (Kioustelidis: 2 max |c_k / c_n|^(1 / (n - k))); none when there is no positive
+// root. Far tighter than Cauchy's bound where one huge coefficient has the leading one's sign.
+std::optional<long> positiveRootExponent(const ZPoly &p) {
+    const int n = degree(p);
+    const int lead = sgn(p.back());
+    const long leadBits = static_cast<long>(mpz_sizeinbase(p.back().get_mpz_t(), 2));
+    std::optional<long> e;
+    for (int k = 0; k < n; ++k) {
+        if (sgn(p[k]) != -lead)
+            continue;
+        // |c_k / c_n| < 2^(bits(c_k) - bits(c_n) + 1)
+        const long ratio = static_cast<long>(mpz_sizeinbase(p[k].get_mpz_t(), 2)) - leadBits + 1;
+        const long root = ratio >= 0 ? (ratio + (n - k) - 1) / (n - k) : -((-ratio) / (n - k));
+        e = std::max(e.value_or(root + 1), root + 1);
+    }
+    return e;
+}
+
 } // namespace
 
 std::vector<Interval> positiveRoots(const ZPoly &input) {
@@ -89,13 +109,19 @@ std::vector<Interval> positiveRoots(const ZPoly &input) {
     if (degree(p) <= 0)
         return out;
     const int n = degree(p);
-    // All roots below 2^e: q(x) = p(2^e x) has them in (0, 1).
-    long e = 0;
-    for (mpq_class b = rootUpperBound(p); b > 1; b /= 2)
-        ++e;
+    // The positive roots lie in (2^low, 2^e): q(x) = p(2^e x) has them in (0, 1), and no
+    // interval below 2^low needs a look.
+    const std::optional<long> upper = positiveRootExponent(p);
+    const std::optional<long> lower = positiveRootExponent(ZPoly(p.rbegin(), p.rend()));
+    if (!upper || !lower)
+        return out;
+    const long e = *upper, low = -*lower;
     ZPoly q = p;
-    for (int k = 1; k <= n; ++k)
-        mpz_mul_2exp(q[k].get_mpz_t(), q[k].get_mpz_t(), static_cast<mp_bitcnt_t>(e * k));
+    for (int k = 0; k <= n; ++k) {
+        // Where e < 0 the scaling by 2^(ek) is done as 2^(-e(n - k)), a positive multiple.
+        const long shift = e >= 0 ? e * k : -e * (n - k);
+        mpz_mul_2exp(q[k].get_mpz_t(), q[k].get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
+    }
     removeTwos(q);
     // q stands for p on (a 2^(e - level), (a + 1) 2^(e - level)); left halves first.
     struct Node {
@@ -108,10 +134,14 @@ std::vector<Interval> positiveRoots(const ZPoly &input) {
     while (!stack.empty()) {
         Node node = std::move(stack.back());
         stack.pop_back();
+        const long exponent = e - node.level;
+        // The node's upper end (a + 1) 2^exponent at most 2^low: nothing there.
+        if (exponent + static_cast<long>(mpz_sizeinbase(mpz_class(node.a + 1).get_mpz_t(), 2)) <=
+            low)
+            continue;
         const int count = rootsInUnitInterval(node.q);
         if (count == 0)
             continue;
-        const long exponent = e - node.level;
         if (count == 1) {
             out.push_back({dyadic(node.a, exponent), dyadic(node.a + 1, exponent)});
             continue;

@@ -129,9 +129,8 @@ HurwitzResult hurwitz(const Polynomial &p, const IntegerTable &table) {
                 a.matrix[i][j] = p.coefficients[k];
     const mpz_class &common = table.scale;
     std::vector<mpz_class> minors;
-    if (table.regular) {
-        for (int k = 1; k <= n; ++k)
-            minors.push_back(table.rows[k][0]);
+    if (!table.minors.empty()) {
+        minors = table.minors;
     } else {
         std::vector<std::vector<mpz_class>> scaled(n, std::vector<mpz_class>(n));
         for (int i = 0; i < n; ++i)

@@ -7,7 +7,7 @@
 namespace stability::exact {
 
 HurwitzResult hurwitz(const Polynomial &p);
-// The minors from the first column of the integer table where it is regular.
+// The minors from the Routh table where it gives them (table.minors).
 HurwitzResult hurwitz(const Polynomial &p, const IntegerTable &table);
 
 } // namespace stability::exact

@@ -3,6 +3,7 @@
 #include "stability/zpoly.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace stability::exact {
 
@@ -23,32 +24,44 @@ mpz_class content(const ZPoly &p) {
     return g;
 }
 
-RatFunc lowestTerms(ZPoly num, ZPoly den) {
+// The integer gcd of the coefficients of both, from den's (mostly small) side, ending at 1.
+mpz_class commonContent(const ZPoly &num, const mpz_class &denContent) {
+    mpz_class g = denContent;
+    for (const mpz_class &c : num) {
+        if (g == 1)
+            break;
+        mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), c.get_mpz_t());
+    }
+    return g;
+}
+
+// denContent: that of den where the caller has it (a row shares its den), else 0.
+RatFunc lowestTerms(ZPoly num, ZPoly den, mpz_class denContent = 0) {
     if (num.empty())
         return {};
-    if (degree(num) > 0 && degree(den) > 0) {
+    if (degree(num) > 0 && degree(den) > 0 && !coprimeModular(num, den)) {
+        denContent = 0;
         const mpz_class cn = content(num), cd = content(den);
-        ZPoly pn = primitive(num), pd = primitive(den);
-        if (!coprimeModular(pn, pd)) {
-            ZPoly qn, qd;
-            gcdWithCofactors(pn, pd, qn, qd);
-            pn = std::move(qn);
-            pd = std::move(qd);
-        }
-        for (mpz_class &x : pn)
+        ZPoly pn = primitive(num), pd = primitive(den), qn, qd;
+        gcdWithCofactors(pn, pd, qn, qd);
+        for (mpz_class &x : qn)
             x *= cn;
-        for (mpz_class &x : pd)
+        for (mpz_class &x : qd)
             x *= cd;
-        num = std::move(pn);
-        den = std::move(pd);
+        num = std::move(qn);
+        den = std::move(qd);
     }
-    mpz_class c = gcd(content(num), content(den));
+    if (denContent == 0)
+        denContent = content(den);
+    mpz_class c = commonContent(num, denContent);
     if (den.back() < 0)
         c = -c;
-    for (mpz_class &x : num)
-        mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), c.get_mpz_t());
-    for (mpz_class &x : den)
-        mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), c.get_mpz_t());
+    if (c != 1) {
+        for (mpz_class &x : num)
+            mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), c.get_mpz_t());
+        for (mpz_class &x : den)
+            mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), c.get_mpz_t());
+    }
     return {std::move(num), std::move(den)};
 }
 
@@ -153,35 +166,60 @@ ZPoly crossTerm(const ZPoly &a, const ZPoly &b, const ZPoly &c, const ZPoly &d) 
     return r;
 }
 
+// p at a fixed point modulo a prime: a check of a quotient that costs nothing next to it.
+std::uint64_t residue(const ZPoly &p) {
+    constexpr std::uint64_t prime = 2147483647, point = 1234567;
+    std::uint64_t r = 0;
+    for (std::size_t k = p.size(); k-- > 0;)
+        r = (r * point + mpz_fdiv_ui(p[k].get_mpz_t(), prime)) % prime;
+    return r;
+}
+
+// p / h where the identity makes it exact: the quotient from the top terms alone, its exactness
+// confirmed modulo a prime (a failure leaves the row undivided, never wrong).
+bool exactQuotient(const ZPoly &p, const ZPoly &h, std::uint64_t rh, ZPoly &q) {
+    constexpr std::uint64_t prime = 2147483647;
+    if (p.empty()) {
+        q.clear();
+        return true;
+    }
+    const int dh = degree(h), dq = degree(p) - dh;
+    if (dq < 0)
+        return false;
+    ZPoly r(p.begin() + dh, p.end()); // r[i] stands for p[i + dh]
+    q.assign(dq + 1, 0);
+    for (int k = dq; k >= 0; --k) {
+        if (!mpz_divisible_p(r[k].get_mpz_t(), h.back().get_mpz_t()))
+            return false;
+        mpz_divexact(q[k].get_mpz_t(), r[k].get_mpz_t(), h.back().get_mpz_t());
+        for (int j = std::max(0, dh - k); j < dh; ++j)
+            mpz_submul(r[k - dh + j].get_mpz_t(), q[k].get_mpz_t(), h[j].get_mpz_t());
+    }
+    trim(q);
+    return residue(q) * rh % prime == residue(p);
+}
+
 // Exact division of every entry and the scale by h, or false (and nothing changed) where one
 // does not divide.
 bool divideRow(Row &row, const ZPoly &h) {
-    if (degree(h) == 0 && abs(h[0]) == 1)
+    if (degree(h) == 0 && abs(h[0]) == 1) {
+        // Values are the same either way; the sign keeps the rows the minors.
+        if (h[0] < 0) {
+            for (mpz_class &x : row.scale)
+                x = -x;
+            for (ZPoly &e : row.entries)
+                for (mpz_class &x : e)
+                    x = -x;
+        }
         return true;
-    const mpz_class c = content(h);
-    const ZPoly hp = primitive(h);
+    }
+    const std::uint64_t rh = residue(h);
     std::vector<ZPoly> quotients(row.entries.size());
     ZPoly scale;
-    auto one = [&](const ZPoly &p, ZPoly &q) {
-        if (p.empty()) {
-            q.clear();
-            return true;
-        }
-        if (degree(hp) == 0)
-            q = p;
-        else if (!divides(hp, p, &q))
-            return false;
-        for (mpz_class &x : q) {
-            if (!mpz_divisible_p(x.get_mpz_t(), c.get_mpz_t()))
-                return false;
-            mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), c.get_mpz_t());
-        }
-        return true;
-    };
-    if (!one(row.scale, scale))
+    if (!exactQuotient(row.scale, h, rh, scale))
         return false;
     for (std::size_t j = 0; j < row.entries.size(); ++j)
-        if (!one(row.entries[j], quotients[j]))
+        if (!exactQuotient(row.entries[j], h, rh, quotients[j]))
             return false;
     row.entries = std::move(quotients);
     row.scale = std::move(scale);
@@ -235,7 +273,7 @@ void chargeEpsilonWork(const Row &row, long &work) {
 // The table with its special rows, as polynomials in ε. Fraction-free: from the last restart (a
 // row replaced by ε or by the auxiliary derivative, or row 1) on, the row three up divides each
 // new row's cross terms exactly (Sylvester's identity), so the rows grow only as minors do.
-RouthTable specialTable(const Polynomial &p, const IntegerTable &start) {
+RouthTable specialTable(const Polynomial &p, IntegerTable &start) {
     const int n = p.degree();
     RouthTable t;
     std::vector<Row> rows(n + 1);
@@ -248,6 +286,7 @@ RouthTable specialTable(const Polynomial &p, const IntegerTable &start) {
     };
     int firstZeroRow = -1, restart = 1;
     long epsilonWork = 0;
+    bool fractionFree = true;
     for (int k = 1; k <= n; ++k) {
         Row &row = rows[k];
         if (k >= 2) {
@@ -258,10 +297,12 @@ RouthTable specialTable(const Polynomial &p, const IntegerTable &start) {
                 row.entries[j] =
                     crossTerm(a.entries[0], entry(k - 2, j + 1), b.entries[0], entry(k - 1, j + 1));
             row.scale = multiply(b.scale, a.entries[0]);
-            // Only a row that the identity does not cover (a restart too close by) keeps its
-            // common factors; none is expected.
-            if (k - 3 >= restart && !divideRow(row, rows[k - 3].entries[0]))
+            // Where the identity should have divided and did not, the common factors go; from
+            // the cases tried it never happens.
+            if (k - 3 >= restart && !divideRow(row, rows[k - 3].entries[0])) {
                 removeContent(row);
+                fractionFree = false;
+            }
             chargeEpsilonWork(row, epsilonWork);
         }
         const bool allZero = std::all_of(row.entries.begin(), row.entries.end(),
@@ -290,12 +331,17 @@ RouthTable specialTable(const Polynomial &p, const IntegerTable &start) {
         }
     }
 
+    if (fractionFree && t.special.size() == 1 && t.special[0].row == 1 &&
+        t.special[0].kind == RouthSpecial::Kind::Epsilon)
+        for (int k = 1; k <= n; ++k)
+            start.minors.push_back(rows[k].entries[0][0]);
     for (int k = 0; k <= n; ++k) {
         t.powers.push_back(std::string("p^").append(std::to_string(n - k)));
         std::vector<std::string> texts;
         const ZPoly scale = multiply(rows[k].scale, {start.scale});
+        const mpz_class scaleContent = content(scale);
         for (const ZPoly &e : rows[k].entries)
-            texts.push_back(text(lowestTerms(e, scale)));
+            texts.push_back(text(lowestTerms(e, scale, scaleContent)));
         t.rows.push_back(std::move(texts));
         t.firstColumnSigns.push_back(lowestSign(rows[k].entries[0]) * lowestSign(rows[k].scale));
     }
@@ -343,14 +389,18 @@ IntegerTable integerTable(const Polynomial &p) {
         }
         t.regular = t.rows[k][0] != 0;
     }
+    if (t.regular)
+        for (int k = 1; k <= n; ++k)
+            t.minors.push_back(t.rows[k][0]);
     return t;
 }
 
 RouthTable routh(const Polynomial &p) {
-    return routh(p, integerTable(p));
+    IntegerTable table = integerTable(p);
+    return routh(p, table);
 }
 
-RouthTable routh(const Polynomial &p, const IntegerTable &table) {
+RouthTable routh(const Polynomial &p, IntegerTable &table) {
     if (!table.regular)
         return specialTable(p, table);
     // Row k of the textbook's table is row k of the integer one over scale * (first entry of

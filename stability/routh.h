@@ -14,12 +14,17 @@ struct IntegerTable {
     mpz_class scale; // the least common denominator of the coefficients
     std::vector<std::vector<mpz_class>> rows;
     bool regular = false;
+    // The Hurwitz minors of scale * D, orders 1 to n, where the table gives them: the first
+    // column of a regular table, or of the ε table at ε = 0 where ε stands for a1 = 0 alone (the
+    // table is then that of the polynomial with a1 = ε). Empty otherwise.
+    std::vector<mpz_class> minors;
 };
 
 IntegerTable integerTable(const Polynomial &p);
 
 // p with a0 > 0. Throws TooLargeError once the ε entries outgrow kMaxEpsilonWork.
 RouthTable routh(const Polynomial &p);
-RouthTable routh(const Polynomial &p, const IntegerTable &table);
+// Fills table.minors where the ε table gives them.
+RouthTable routh(const Polynomial &p, IntegerTable &table);
 
 } // namespace stability::exact

@@ -154,6 +154,29 @@ void BM_AnalyzeBinomialWithNines(benchmark::State &state) {
 }
 BENCHMARK(BM_AnalyzeBinomialWithNines)->Unit(benchmark::kMillisecond);
 
+// Random coefficients of `digits` digits with the given ones zero.
+Polynomial digitsWithZeros(int digits, unsigned seed, const std::vector<int> &zeros) {
+    std::mt19937 rng(seed);
+    std::vector<std::string> texts;
+    for (int k = 0; k <= 40; ++k) {
+        std::string text(1, static_cast<char>('1' + rng() % 9));
+        for (int i = 1; i < digits; ++i)
+            text += static_cast<char>('0' + rng() % 10);
+        texts.push_back(text);
+    }
+    for (int k : zeros)
+        texts[k] = "0";
+    return ParsePolynomial(texts);
+}
+
+// a1 = a3 = 0 with 20-digit coefficients: ε tables close to their bound, still accepted.
+void BM_AnalyzeEpsilonNearTheBound(benchmark::State &state) {
+    const Polynomial p = digitsWithZeros(20, 7, {1, 3});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Analyze(p));
+}
+BENCHMARK(BM_AnalyzeEpsilonNearTheBound)->Unit(benchmark::kMillisecond);
+
 void refuse(benchmark::State &state, const Polynomial &p) {
     for (auto _ : state) {
         try {
@@ -171,6 +194,12 @@ void BM_RefuseEpsilonTable(benchmark::State &state) {
     refuse(state, ParsePolynomial(texts));
 }
 BENCHMARK(BM_RefuseEpsilonTable)->Unit(benchmark::kMillisecond);
+
+// a1 = 0 with 60-digit coefficients: the refusal that comes after the most work.
+void BM_RefuseEpsilonTableLate(benchmark::State &state) {
+    refuse(state, digitsWithZeros(60, 60, {1}));
+}
+BENCHMARK(BM_RefuseEpsilonTableLate)->Unit(benchmark::kMillisecond);
 
 void BM_RefuseTooManyDigits(benchmark::State &state) {
     std::vector<std::string> texts(41, std::string(250, '7'));

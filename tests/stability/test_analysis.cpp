@@ -477,7 +477,26 @@ TEST(Bounds, hostileInputsEndInAnAnalysisOrAClearRefusal) {
                                            "-1/" + digits(1000, '3'), "5"};
     std::vector<std::string> hugeDenominators{"1", "1/" + digits(3000, '1'),
                                               "2/" + digits(3000, '9')};
+    // C(32, k) with the middle one 2000 nines: a regular table of very unequal entries.
+    std::vector<std::string> binomialWithNines;
+    mpz_class binomial = 1;
+    for (int k = 0; k <= 32; ++k) {
+        binomialWithNines.push_back(k == 16 ? std::string(2000, '9') : binomial.get_str());
+        binomial = binomial * (32 - k) / (k + 1);
+    }
+    // a1 = a3 = 0 with 20-digit coefficients: ε tables close to their bound.
+    std::vector<std::string> epsilonTwice;
+    std::mt19937 digitRng(7);
+    for (int k = 0; k <= 40; ++k) {
+        std::string text(1, static_cast<char>('1' + digitRng() % 9));
+        for (int i = 1; i < 20; ++i)
+            text += static_cast<char>('0' + digitRng() % 10);
+        epsilonTwice.push_back(k == 1 || k == 3 ? "0" : text);
+    }
     const HostileCase cases[] = {
+        {"C(32, k), the middle one 2000 nines", binomialWithNines, false},
+        {"a1 = a3 = 0, degree 40, 20 digits", epsilonTwice, false},
+        {"41 ones: ε in every other row", std::vector<std::string>(41, "1"), true},
         {"degree 36, exponents in ±300", spreadPowers(36, 36, 300, {"1e-69", "1e-151", "1e61"}),
          true},
         {"1e100 and forty 3s: ε in every third row", threes, true},
