@@ -2,6 +2,7 @@
 
 #include "calc/core/numbertext.h"
 #include "cli/calculators.h"
+#include "cli/discretecommand.h"
 #include "cli/stabilitycommand.h"
 #include "cli/usage.h"
 #include "platform/application.h"
@@ -16,6 +17,8 @@ namespace {
 const char kUsage[] = "Использование: zelmar-cli g3|g4|g5|k2|vish А0 А1 … [--separator ,]\n"
                       "               zelmar-cli stability a0 a1 … an [--json] [--plot ФАЙЛ\n"
                       "                          [--scale normal|compressed] [--size ШxВ]]\n"
+                      "               zelmar-cli discrete a0 a1 … an | ФОРМУЛА [--json]\n"
+                      "                          [--plot ФАЙЛ [--size ШxВ]]\n"
                       "Подробнее: zelmar-cli --help\n";
 
 struct Arguments {
@@ -186,6 +189,19 @@ int RunCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
             if (a.size)
                 request.plotSize = parseSize(*a.size);
             return runStability(request, out, err);
+        }
+        if (a.command == "discrete") {
+            if (a.separator || a.scale)
+                throw UsageError("ключи --separator и --scale к discrete не относятся");
+            if (a.values.empty())
+                throw UsageError("discrete ждёт коэффициенты a0 a1 … an или формулу в z");
+            if (a.plot && a.plot->empty())
+                throw UsageError("ключу --plot нужно имя файла");
+            if (a.size && !a.plot)
+                throw UsageError("ключ --size задаёт размер графика: нужен ключ --plot");
+            return runDiscrete({a.values, a.json, a.plot.value_or(""),
+                                a.size ? parseSize(*a.size) : PlotSize()},
+                               out, err);
         }
         throw UsageError("неизвестная команда " + a.command);
     } catch (const UsageError &e) {

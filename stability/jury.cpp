@@ -8,9 +8,18 @@ namespace stability {
 
 namespace {
 
-std::string relation(const mpq_class &value) {
+// The fact the condition reads, with the true relation: "D(1) = 9/100 > 0", "D(1) = 0".
+std::string signFact(const std::string &name, const mpq_class &value) {
     const int s = sgn(value);
-    return s > 0 ? " > 0" : s < 0 ? " < 0" : " = 0";
+    return name + " = " + ExactText(value) + (s > 0 ? " > 0" : s < 0 ? " < 0" : "");
+}
+
+// "|b2| = 15 > |b0| = 3", "|b2| = |b0| = 3", "|a3| = 2 > a0 = 1".
+std::string comparison(const std::string &left, const mpq_class &x, const std::string &right,
+                       const mpq_class &y) {
+    if (x == y)
+        return left + " = " + right + " = " + ExactText(y);
+    return left + " = " + ExactText(x) + (x < y ? " < " : " > ") + right + " = " + ExactText(y);
 }
 
 // D at x, the coefficients a0 first.
@@ -39,14 +48,12 @@ JuryTable juryTable(const std::vector<mpq_class> &a) {
 
     const mpq_class atOne = valueAt(a, 1);
     const mpq_class atMinusOne = (n % 2 == 0 ? 1 : -1) * valueAt(a, -1);
-    t.conditions.push_back({"D(1) = " + ExactText(atOne) + relation(atOne), atOne > 0});
+    t.conditions.push_back({signFact("D(1)", atOne), atOne > 0});
     t.conditions.push_back(
-        {"(-1)^" + std::to_string(n) + "·D(-1) = " + ExactText(atMinusOne) + relation(atMinusOne),
-         atMinusOne > 0});
+        {signFact("(-1)^" + std::to_string(n) + "·D(-1)", atMinusOne), atMinusOne > 0});
     const mpq_class last = abs(a[n]);
     t.conditions.push_back(
-        {"|a" + std::to_string(n) + "| = " + ExactText(last) + " < a0 = " + ExactText(a[0]),
-         last < a[0]});
+        {comparison("|a" + std::to_string(n) + "|", last, "a0", a[0]), last < a[0]});
 
     // Reduced rows as printed: row[0] is the entry of the highest index.
     std::vector<mpq_class> row = reversed(a); // an … a0
@@ -73,12 +80,11 @@ JuryTable juryTable(const std::vector<mpq_class> &a) {
         }
         const int top = static_cast<int>(m) - 1;
         const mpq_class first = abs(next.front()), lastEntry = abs(next.back());
-        std::string text = level <= 25
-                               ? "|" + entryName(level, top) + "| = " + ExactText(first) + " > |" +
-                                     entryName(level, 0) + "| = " + ExactText(lastEntry)
-                               : "строка " + std::to_string(t.rows.size() + 1) +
-                                     ": |первый элемент| = " + ExactText(first) +
-                                     " > |последний| = " + ExactText(lastEntry);
+        std::string text =
+            level <= 25 ? comparison("|" + entryName(level, top) + "|", first,
+                                     "|" + entryName(level, 0) + "|", lastEntry)
+                        : "строка " + std::to_string(t.rows.size() + 1) + ": " +
+                              comparison("|первый элемент|", first, "|последний|", lastEntry);
         t.conditions.push_back({std::move(text), first > lastEntry});
         twoAbove = std::move(above);
         above = next;

@@ -36,7 +36,9 @@
 namespace stability {
 
 struct JuryCondition {
-    std::string text; // "D(1) = 3 > 0", "|a3| = 1/2 < a0 = 1", "|b2| = 15 > |b0| = 3"
+    // The fact with the true relation: "D(1) = 3 > 0", "D(1) = 0", "|a3| = 1/2 < a0 = 1",
+    // "|b2| = 15 > |b0| = 3", "|b2| = |b0| = 3"; `holds` says whether the condition is met.
+    std::string text;
     bool holds = false;
 };
 
