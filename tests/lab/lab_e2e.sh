@@ -132,9 +132,14 @@ frame_inside() { # id
         [ $((FX + FW)) -le $((AX + AW)) ] && [ $((FY + FH)) -le $((AY + AH)) ]
 }
 
+# Ends a process of the session and waits for it.
+stop() { # pid
+    if kill "$1" 2>/dev/null; then wait "$1" 2>/dev/null || true; fi
+}
+
 for size in 1024x768 1920x1080; do
-    kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
-    for p in "${helpers[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true; done
+    # A screen of this size, with a desktop on it.
+    for p in "${helpers[@]}" "$xvfb"; do stop "$p"; done
     helpers=()
     screen_size=$size start_xvfb "${display[@]}"
     start_desktop
