@@ -6,10 +6,11 @@
 
 namespace lab {
 
-CappedLabelArea::CappedLabelArea(ResultLabel *label, int lines, QWidget *parent)
+CappedLabelArea::CappedLabelArea(ResultLabel *label, int lines, WhenEmpty empty, QWidget *parent)
     : QScrollArea(parent)
     , m_label(label)
-    , m_lines(lines) {
+    , m_lines(lines)
+    , m_empty(empty) {
     setWidget(label);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -22,10 +23,10 @@ CappedLabelArea::CappedLabelArea(ResultLabel *label, int lines, QWidget *parent)
     setAccessibleName(label->accessibleName());
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(label, &ResultLabel::resultChanged, this, [this] {
-        setVisible(!m_label->text().isEmpty());
+        setVisible(m_empty == KeepLine || !m_label->text().isEmpty());
         refit();
     });
-    setVisible(!m_label->text().isEmpty());
+    setVisible(m_empty == KeepLine || !m_label->text().isEmpty());
 }
 
 void CappedLabelArea::resizeEvent(QResizeEvent *event) {
@@ -38,8 +39,9 @@ void CappedLabelArea::refit() {
     int height = m_label->heightForWidth(width);
     if (height < 0)
         height = m_label->sizeHint().height();
-    const int cap = m_lines * m_label->fontMetrics().lineSpacing();
-    setFixedHeight(std::min(height, cap) + 2 * frameWidth());
+    const int line = m_label->fontMetrics().lineSpacing();
+    height = std::clamp(height, line, m_lines * line);
+    setFixedHeight(height + 2 * frameWidth());
 }
 
 } // namespace lab

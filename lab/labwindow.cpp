@@ -107,7 +107,7 @@ LabWindow::LabWindow(QWidget *parent)
     m_reason = new ResultLabel(QStringLiteral("Пояснение вывода"));
     layout->addWidget(new CappedLabelArea(m_leadNote, 2));
     layout->addWidget(m_verdict);
-    layout->addWidget(new CappedLabelArea(m_reason, 3));
+    layout->addWidget(new CappedLabelArea(m_reason, 3, CappedLabelArea::KeepLine));
 
     m_hurwitz = new HurwitzPane;
     m_routh = new RouthPane;
