@@ -110,6 +110,7 @@ void RootsPane::showEvent(QShowEvent *event) {
 }
 
 void RootsPane::fitTable() {
+    m_table->resizeColumnsToContents();
     const int needed = m_table->verticalHeader()->sizeHint().width() +
                        m_table->horizontalHeader()->length() + 2 * m_table->frameWidth() +
                        m_table->verticalScrollBar()->sizeHint().width() + 2;

@@ -628,9 +628,10 @@ TEST_F(LabWindowTest, the_window_opens_on_its_screen_and_at_its_minimum_size_no_
 
 TEST_F(LabWindowTest, the_roots_tab_shows_all_its_columns_at_the_opening_size) {
     auto w = open();
+    w->tabs()->setCurrentIndex(lab::LabWindow::RootsTab);
+    ASSERT_TRUE(type(*w, QStringLiteral("1 2 1")));
     // Roots of twelve digits: -0.287815479557 ± 1.41609308017j and the like.
     ASSERT_TRUE(type(*w, QStringLiteral("1 2 3 4 5")));
-    w->tabs()->setCurrentIndex(lab::LabWindow::RootsTab);
     QCoreApplication::processEvents();
     QTableWidget *roots = w->rootsTable();
     EXPECT_GT(text(roots, 0, 0).size(), 12);
