@@ -2,6 +2,8 @@
 
 #include "stability/counts.h"
 #include "stability/formula.h"
+#include "stability/hurwitz.h"
+#include "stability/routh.h"
 #include "stability/zpoly.h"
 
 #include "platform/core/plural.h"
@@ -51,16 +53,6 @@ QPoly wTransform(const std::vector<mpq_class> &a) {
 
 // ---- the hodograph ----
 
-ZPoly combine(const ZPoly &a, const ZPoly &b, bool subtract) {
-    ZPoly out(std::max(a.size(), b.size()));
-    for (std::size_t i = 0; i < a.size(); ++i)
-        out[i] = a[i];
-    for (std::size_t i = 0; i < b.size(); ++i)
-        out[i] += subtract ? mpz_class(-b[i]) : b[i];
-    trim(out);
-    return out;
-}
-
 int quadrantOf(int re, int im) {
     if (re > 0)
         return im > 0 ? 1 : 4;
@@ -76,7 +68,7 @@ int octantStep(int from, int to) {
     return d <= 4 ? d : d - 8;
 }
 
-// A positive root of U alone (part 0), V alone (part 1) or both (part 2).
+// A positive root of u alone (part 0), v alone (part 1) or both (part 2).
 struct Crossing {
     Interval at;
     int part = 0;
@@ -119,10 +111,58 @@ std::vector<Crossing> merged(const ZPoly (&parts)[3]) {
     return all;
 }
 
-// The curve U(t) + jV(t) for t from 0 to infinity (t = tan(θ/2)). U(0) + jV(0) and the leading
-// term lie on axes, as D(1) and D(-1) are real and the lowest and highest terms of (1 + jt)^n W(jt)
-// are real multiples of powers of j.
-DiscreteHodograph hodographOf(const ZPoly &u, const ZPoly &v, int n) {
+// The root in the isolating interval to about double precision by bisection in long double: the
+// place of a mark on the figure, where an exact refinement of every crossing of a degree-40
+// curve would cost more than the rest of the analysis.
+double approximateRoot(const ZPoly &p, const Interval &interval) {
+    if (interval.lo == interval.hi)
+        return interval.lo.get_d();
+    long top = 0;
+    for (const mpz_class &c : p)
+        top = std::max(top, static_cast<long>(mpz_sizeinbase(c.get_mpz_t(), 2)));
+    std::vector<long double> c;
+    for (const mpz_class &z : p) {
+        long exponent = 0;
+        const double mantissa = mpz_get_d_2exp(&exponent, z.get_mpz_t());
+        c.push_back(std::ldexp(static_cast<long double>(mantissa), exponent - top));
+    }
+    auto sign = [&](long double x) {
+        long double acc = 0;
+        for (auto k = c.rbegin(); k != c.rend(); ++k)
+            acc = acc * x + *k;
+        return acc > 0 ? 1 : acc < 0 ? -1 : 0;
+    };
+    long double lo = interval.lo.get_d(), hi = interval.hi.get_d();
+    const int low = sign(lo);
+    for (int step = 0; step < 70; ++step) {
+        const long double mid = (lo + hi) / 2;
+        if (mid <= lo || mid >= hi)
+            break;
+        const int s = sign(mid);
+        if (s == 0)
+            return static_cast<double>(mid);
+        (s == low ? lo : hi) = mid;
+    }
+    return static_cast<double>((lo + hi) / 2);
+}
+
+// (1 + jt)^n W(jt) = G(jt) with G(p) = (1 + p)^n W(p), t = tan(θ/2): the argument of D(e^jθ)
+// (the factor (1 + t²)^n is positive), t from 0 to infinity for θ from 0 to π. As for the
+// Mikhailov hodograph, G(jt) = u(t²) + j·t·v(t²), so the crossings are the positive roots of u
+// and v in s = t², of degrees n and n - 1. The curve starts and ends on the real axis (D(1) and
+// D(-1) are real; at a root ±1 the lowest or highest term of G decides); divided by the common
+// factor of u and v it no longer meets the origin and crosses one axis at a time.
+DiscreteHodograph hodograph(const ZPoly &w, int n, int sign) {
+    ZPoly binomials{sign};
+    for (int k = 1; k <= n; ++k)
+        binomials.push_back(binomials.back() * (n - k + 1) / k);
+    const ZPoly g = multiply(binomials, w);
+    ZPoly u, v;
+    for (std::size_t m = 0; m < g.size(); ++m)
+        (m % 2 == 0 ? u : v).push_back((m / 2) % 2 == 1 ? mpz_class(-g[m]) : g[m]);
+    trim(u);
+    trim(v);
+
     DiscreteHodograph h;
     h.expectedQuarterTurns = 2 * n;
     if (u.empty() || v.empty())
@@ -130,10 +170,10 @@ DiscreteHodograph hodographOf(const ZPoly &u, const ZPoly &v, int n) {
     const int au = lowestIndex(u), av = lowestIndex(v);
     const ZPoly u0 = shiftDown(u, au), v0 = shiftDown(v, av);
     const ZPoly us = squareFreePart(u0), vs = squareFreePart(v0);
-    const ZPoly g = gcd(us, vs);
-    const ZPoly common = (us == u0 && vs == v0) ? g : gcd(u0, v0);
-    const ZPoly parts[3] = {degree(g) > 0 ? divideExact(us, g) : us,
-                            degree(g) > 0 ? divideExact(vs, g) : vs, g};
+    const ZPoly common0 = gcd(us, vs);
+    const ZPoly common = (us == u0 && vs == v0) ? common0 : gcd(u0, v0);
+    const ZPoly parts[3] = {degree(common0) > 0 ? divideExact(us, common0) : us,
+                            degree(common0) > 0 ? divideExact(vs, common0) : vs, common0};
 
     struct Signs {
         int u, v, c;
@@ -142,7 +182,8 @@ DiscreteHodograph hodographOf(const ZPoly &u, const ZPoly &v, int n) {
     const std::vector<Crossing> crossings = merged(parts);
     for (std::size_t k = 0; k < crossings.size(); ++k) {
         const Crossing &x = crossings[k];
-        h.crossings.push_back({2 * std::atan(rootNear(*x.poly, x.at)), x.part != 1, x.part != 0});
+        const double s = approximateRoot(*x.poly, x.at);
+        h.crossings.push_back({2 * std::atan(std::sqrt(s)), x.part != 1, x.part != 0});
         if (k + 1 == crossings.size())
             break;
         const mpq_class between =
@@ -153,11 +194,10 @@ DiscreteHodograph hodographOf(const ZPoly &u, const ZPoly &v, int n) {
         samples.push_back(
             {signAtInfinity(u, true), signAtInfinity(v, true), signAtInfinity(common, true)});
 
-    // The curve divided by the common factor no longer meets the origin; it starts and ends on an
-    // axis, and between neighbouring samples it crosses one axis at a time.
+    // U = u(t²) against V = t·v(t²): the lower power near 0 and the higher one at infinity lead.
     const int commonAtZero = lowestSign(common);
-    int position =
-        au < av ? (sgn(u0[0]) * commonAtZero > 0 ? 0 : 4) : (sgn(v0[0]) * commonAtZero > 0 ? 2 : 6);
+    int position = au <= av ? (sgn(u0[0]) * commonAtZero > 0 ? 0 : 4)
+                            : (sgn(v0[0]) * commonAtZero > 0 ? 2 : 6);
     const int commonLead = sgn(common.back());
     const int end = degree(u) > degree(v) ? (sgn(u.back()) * commonLead > 0 ? 0 : 4)
                                           : (sgn(v.back()) * commonLead > 0 ? 2 : 6);
@@ -178,30 +218,6 @@ DiscreteHodograph hodographOf(const ZPoly &u, const ZPoly &v, int n) {
     eighths += octantStep(position, end);
     h.quarterTurns = eighths / 2;
     return h;
-}
-
-// (1 + jt)^n W(jt) = U(t) + jV(t), W ascending with integer coefficients.
-DiscreteHodograph hodograph(const ZPoly &w, int n, int sign) {
-    ZPoly wr, wi, br, bi; // W(jt) and (1 + jt)^n
-    for (std::size_t k = 0; k < w.size(); ++k) {
-        const mpz_class c = ((k / 2) % 2 == 0) == (sign > 0) ? w[k] : mpz_class(-w[k]);
-        (k % 2 == 0 ? wr : wi).resize(k + 1);
-        (k % 2 == 0 ? wr : wi)[k] = c;
-    }
-    mpz_class binomial = 1;
-    for (int k = 0; k <= n; ++k) {
-        ZPoly &part = k % 2 == 0 ? br : bi;
-        part.resize(k + 1);
-        part[k] = (k / 2) % 2 == 0 ? binomial : mpz_class(-binomial);
-        binomial = binomial * (n - k) / (k + 1);
-    }
-    trim(wr);
-    trim(wi);
-    trim(br);
-    trim(bi);
-    const ZPoly u = combine(multiply(wr, br), multiply(wi, bi), true);
-    const ZPoly v = combine(multiply(wr, bi), multiply(wi, br), false);
-    return hodographOf(u, v, n);
 }
 
 // ---- the counts and their texts ----
@@ -337,13 +353,29 @@ DiscreteAnalysis AnalyzeDiscrete(const Polynomial &input) {
             for (mpq_class &c : wPolynomial.coefficients)
                 c = -c;
         }
-        a.w = Analyze(wPolynomial);
+        // The steps of Analyze that the report shows; W's own roots and hodograph are not
+        // wanted, and finding its roots would cost more than the rest of the analysis.
+        IntegerTable table = integerTable(wPolynomial);
+        a.w.routh = routh(wPolynomial, table);
+        HurwitzResult hurwitzResult = hurwitz(wPolynomial, table);
+        a.w.hurwitzMatrix = std::move(hurwitzResult.matrix);
+        a.w.hurwitzMinors = std::move(hurwitzResult.minors);
+        counts = exactCounts(wz);
+        a.w.degree = wPolynomial.degree();
+        a.w.right = counts.right;
+        a.w.imaginary = counts.imaginary;
+        a.w.zeroRoots = counts.zero;
+        a.w.left = a.w.degree - counts.right - counts.imaginary;
+        a.w.stable = a.w.right == 0 && a.w.imaginary == 0;
+        a.w.routh.decisive = a.w.routh.right == a.w.right && a.w.routh.imaginary == a.w.imaginary;
+        if (!a.w.routh.decisive)
+            a.w.routh.note =
+                "Таблица Рауса здесь не решает задачу: число корней найдено точным методом.";
         a.wAnalysed = true;
         for (std::string &power : a.w.routh.powers)
             power = replaced(power, 'p', 'w');
         for (RouthSpecial &special : a.w.routh.special)
             special.auxiliary = replaced(special.auxiliary, 'p', 'w');
-        counts = exactCounts(wz);
         a.inside = a.w.left;
         a.outside = a.w.right;
         a.onCircle = a.w.imaginary;

@@ -6,10 +6,12 @@
 //     onto the left half-plane, so the exact half-plane counts of W (stability::Analyze, with its
 //     Hurwitz minors and Routh table) are D's counts inside, on and outside the circle. z = 1 goes
 //     to w = 0; z = -1 goes to infinity, and its multiplicity is the drop of the degree of W;
+//     W's roots themselves are not computed;
 //   - the Jury table with its conditions (jury.h);
 //   - the discrete hodograph D(e^jθ), θ from 0 to π: with t = tan(θ/2),
 //     (1 + t²)^n·D(e^jθ) = (1 + jt)^n·W(jt) = U(t) + jV(t) has integer coefficients and the
-//     argument of D(e^jθ), so the quadrants come from the exact real roots of U and V;
+//     argument of D(e^jθ), so the quadrants come from the exact real roots of U and V (with
+//     U = u(t²), V = t·v(t²) as for the Mikhailov hodograph);
 //   - the roots of D in double precision with exact multiplicities and proven bounds
 //     (stability::Analyze on D itself), and the spectral radius.
 // A negative a0 is handled as the stability analysis does it: W and the Jury table are those of
@@ -39,8 +41,10 @@ struct DiscreteHodograph {
     // through the origin (roots on the circle) left out. It is n + (left - right) of W, so 2n
     // (the argument grows by nπ) exactly when all roots are inside.
     int quarterTurns = 0;
-    int expectedQuarterTurns = 0;            // 2n
-    std::vector<DiscreteCrossing> crossings; // ascending θ, each θ once
+    int expectedQuarterTurns = 0; // 2n
+    // Ascending θ, each θ once; the order is exact, each θ a double close to the crossing (found
+    // in long double), meant for the marks of a figure.
+    std::vector<DiscreteCrossing> crossings;
 };
 
 struct DiscreteAnalysis {
@@ -68,8 +72,10 @@ struct DiscreteAnalysis {
     // is -1). Its roots left of the imaginary axis are D's roots inside the circle.
     std::vector<mpq_class> wCoefficients;
     bool wAnalysed = false; // degree of W at least 1: `w` holds its analysis
-    // The analysis of W, or of -W where W's leading coefficient is negative (wNote says so); its
-    // Routh rows are labelled "w^k".
+    // W, or -W where W's leading coefficient is negative (wNote says so), through the steps of
+    // Analyze: the Hurwitz matrix and minors, the Routh table (its rows labelled "w^k", `decisive`
+    // and `note` as Analyze sets them) and the exact counts (degree, right, imaginary, left,
+    // zeroRoots, stable). W's roots, hodograph, verdict and reason are left empty.
     Analysis w;
     std::string wNote;
     std::string wStatement; // the correspondence of the counts, and the degree drop, in Russian
