@@ -88,7 +88,7 @@ int runCalculator(const Calculator &calc, const Arguments &a, std::ostream &out,
                   std::ostream &err) {
     if (a.json || a.plot || a.scale || a.size)
         throw UsageError(
-            std::string("ключи --json, --plot, --scale и --size относятся только к stability"));
+            std::string("ключи --json, --plot, --scale и --size к калькуляторам не относятся"));
     if (static_cast<int>(a.values.size()) != calc.fields)
         throw UsageError(std::string(calc.name) + ": нужно текстов полей " +
                          std::to_string(calc.fields) + " (" + calc.fieldList + "), задано " +
