@@ -4,6 +4,7 @@
 #include "cli/calculators.h"
 #include "cli/discretecommand.h"
 #include "cli/stabilitycommand.h"
+#include "cli/transfercommand.h"
 #include "cli/usage.h"
 #include "platform/application.h"
 #include "platform/core/error.h"
@@ -29,6 +30,8 @@ struct Arguments {
     std::optional<std::string> plot;
     std::optional<std::string> scale;
     std::optional<std::string> size;
+    std::optional<std::string> delay;
+    bool asymptotic = false;
     bool help = false;
 };
 
@@ -74,6 +77,10 @@ Arguments parse(const std::vector<std::string> &args) {
             a.scale = value();
         else if (name == "--size")
             a.size = value();
+        else if (name == "--delay")
+            a.delay = value();
+        else if (name == "--asymptotic" && !inlineValue)
+            a.asymptotic = true;
         else if (name == "--json" && !inlineValue)
             a.json = true;
         else if (name == "--help" && !inlineValue)
@@ -201,6 +208,17 @@ int RunCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
                 throw UsageError("ключ --size задаёт размер графика: нужен ключ --plot");
             return runDiscrete({a.values, a.json, a.plot.value_or(""),
                                 a.size ? parseSize(*a.size) : PlotSize()},
+                               out, err);
+        }
+        if (isTransferCommand(a.command)) {
+            if (a.separator || a.scale)
+                throw UsageError("ключи --separator и --scale к " + a.command + " не относятся");
+            if (a.plot && a.plot->empty())
+                throw UsageError("ключу --plot нужно имя файла");
+            if (a.size && !a.plot)
+                throw UsageError("ключ --size задаёт размер графика: нужен ключ --plot");
+            return runTransfer({a.command, a.values, a.delay.value_or(""), a.json, a.asymptotic,
+                                a.plot.value_or(""), a.size ? parseSize(*a.size) : PlotSize()},
                                out, err);
         }
         throw UsageError("неизвестная команда " + a.command);
