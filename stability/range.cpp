@@ -1,0 +1,408 @@
+#include "stability/range.h"
+
+#include "stability/algebraicfield.h"
+#include "stability/bivariate.h"
+#include "stability/counts.h"
+#include "stability/elimination.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace stability {
+
+namespace {
+
+using exact::AlgebraicField;
+using exact::QPoly;
+using exact::ZPoly;
+
+// The characteristic polynomial with integer coefficients in the parameter, the factor p^k that
+// every value of the parameter shares split off.
+struct Family {
+    int n = 0;               // degree in p of the reduced polynomial
+    int shift = 0;           // k: roots at 0 for every value
+    std::vector<ZPoly> a;    // a[i] multiplies p^(n-i), i = 0..n
+    int parameterDegree = 0; // the highest over the coefficients
+
+    const ZPoly &coefficient(int i) const {
+        static const ZPoly zero;
+        return (i < 0 || i > n) ? zero : a[i];
+    }
+};
+
+Family integerFamily(const ParametricPolynomial &characteristic) {
+    std::vector<QPoly> c = characteristic.coefficients;
+    for (QPoly &q : c)
+        while (!q.empty() && q.back() == 0)
+            q.pop_back();
+    while (!c.empty() && c.front().empty())
+        c.erase(c.begin());
+    mpz_class common = 1;
+    for (const QPoly &q : c)
+        for (const mpq_class &x : q)
+            mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), x.get_den_mpz_t());
+    Family f;
+    for (const QPoly &q : c) {
+        ZPoly z;
+        for (const mpq_class &x : q) {
+            const mpq_class s = x * common;
+            z.push_back(s.get_num());
+        }
+        f.parameterDegree = std::max(f.parameterDegree, exact::degree(z));
+        f.a.push_back(std::move(z));
+    }
+    while (f.a.size() > 1 && f.a.back().empty()) {
+        f.a.pop_back();
+        ++f.shift;
+    }
+    f.n = static_cast<int>(f.a.size()) - 1;
+    return f;
+}
+
+// The polynomial in p at a value, ascending, the shared zeros included; empty where it vanishes.
+ZPoly substitute(const Family &f, const mpq_class &value) {
+    QPoly ascending(f.shift, 0);
+    for (int i = f.n; i >= 0; --i)
+        ascending.push_back(exact::valueAt(f.a[i], value));
+    return exact::fromRational(ascending);
+}
+
+RangeCounts countsOf(const ZPoly &d) {
+    const int n = exact::degree(d);
+    if (n <= 0)
+        return {};
+    const auto c = exact::exactCounts(d);
+    return {c.right, c.imaginary, n - c.right - c.imaginary};
+}
+
+RangeCounts countsOf(const auto &c, int n) {
+    return {c.right, c.imaginary, n - c.right - c.imaginary};
+}
+
+// Δ(n-1) of the reduced polynomial as a polynomial in the parameter, by its values at integers.
+ZPoly hurwitzMinor(const Family &f) {
+    const int order = f.n - 1;
+    if (order <= 0)
+        return {1};
+    const QPoly minor = exact::interpolate(order * f.parameterDegree, [&](long t) {
+        std::vector<std::vector<mpz_class>> m(order, std::vector<mpz_class>(order));
+        const mpq_class point(t);
+        for (int i = 0; i < order; ++i)
+            for (int j = 0; j < order; ++j)
+                m[i][j] = exact::valueAt(f.coefficient(2 * j - i + 1), point).get_num();
+        return mpq_class(exact::determinant(std::move(m)));
+    });
+    return exact::fromRational(minor);
+}
+
+// The even and odd parts of the reduced polynomial in x = p^2: P holds a0 (degree floor(n/2)),
+// Q the other (its formal degree ceil(n/2) - 1), so that D(p) = P(p^2) * p^(n mod 2) + ....
+struct Parts {
+    std::vector<ZPoly> p, q; // ascending in x, coefficients in the parameter
+};
+
+Parts parts(const Family &f) {
+    Parts s;
+    for (int i = f.n; i >= 0; --i) {
+        const bool withLead = i % 2 == 0;
+        (withLead ? s.p : s.q).push_back(f.a[i]);
+    }
+    return s;
+}
+
+// The first subresultant σ1 x + σ0 of P and Q with their formal degrees, as polynomials in the
+// parameter; where Δ(n-1) vanishes and σ1 does not, it is gcd(P, Q) there.
+std::pair<ZPoly, ZPoly> firstSubresultant(const Family &f, const Parts &s) {
+    const int dp = static_cast<int>(s.p.size()) - 1, dq = static_cast<int>(s.q.size()) - 1;
+    const int rows = dp + dq - 2, columns = dp + dq - 1;
+    auto coefficient = [&](int j, long t) {
+        std::pair<mpz_class, mpz_class> value;
+        std::vector<std::vector<mpz_class>> sylvester(rows, std::vector<mpz_class>(columns, 0));
+        const mpq_class point(t);
+        // Row r holds x^shift P (or Q); column c is the power columns - 1 - c.
+        int r = 0;
+        for (int shift = dq - 2; shift >= 0; --shift, ++r)
+            for (int k = 0; k <= dp; ++k)
+                sylvester[r][columns - 1 - (k + shift)] = exact::valueAt(s.p[k], point).get_num();
+        for (int shift = dp - 2; shift >= 0; --shift, ++r)
+            for (int k = 0; k <= dq; ++k)
+                sylvester[r][columns - 1 - (k + shift)] = exact::valueAt(s.q[k], point).get_num();
+        // The leading rows - 1 columns and the column of x^j.
+        for (std::vector<mpz_class> &row : sylvester) {
+            row[rows - 1] = row[columns - 1 - j];
+            row.resize(rows);
+        }
+        return mpq_class(exact::determinant(std::move(sylvester)));
+    };
+    const int bound = rows * f.parameterDegree;
+    const ZPoly sigma1 =
+        exact::fromRational(exact::interpolate(bound, [&](long t) { return coefficient(1, t); }));
+    const ZPoly sigma0 =
+        exact::fromRational(exact::interpolate(bound, [&](long t) { return coefficient(0, t); }));
+    return {sigma1, sigma0};
+}
+
+void mergeRoots(std::vector<AlgebraicReal> &into, const ZPoly &p) {
+    if (exact::degree(p) <= 0)
+        return;
+    for (AlgebraicReal &r : realRoots(p)) {
+        const auto place = std::lower_bound(
+            into.begin(), into.end(), r,
+            [](const AlgebraicReal &x, const AlgebraicReal &y) { return compare(x, y) < 0; });
+        if (place != into.end() && compare(*place, r) == 0)
+            continue;
+        into.insert(place, std::move(r));
+    }
+}
+
+std::vector<AlgebraicReal> rationalFrequencies(const ZPoly &d) {
+    const ZPoly d1 = exact::shiftDown(d, exact::lowestIndex(d));
+    const ZPoly e = exact::gcd(d1, exact::reflect(d1));
+    ZPoly f;
+    for (std::size_t k = 0; k < e.size(); k += 2)
+        f.push_back(e[k]);
+    exact::trim(f);
+    std::vector<AlgebraicReal> result;
+    if (exact::degree(f) <= 0)
+        return result;
+    const ZPoly sf = exact::squareFreePart(f);
+    ZPoly m(2 * sf.size() - 1, 0);
+    for (std::size_t k = 0; k < sf.size(); ++k)
+        m[2 * k] = (k % 2 == 0) ? sf[k] : mpz_class(-sf[k]);
+    for (AlgebraicReal &w : realRoots(m))
+        if (sign(w) > 0)
+            result.push_back(std::move(w));
+    return result;
+}
+
+// Where two roots sum to zero for every value, D = E R over Z[K] with E = gcd(D(p), D(-p)) and R
+// free of such pairs. The counts of R change only at the roots of its a0, an and Δ(n-1); those of
+// E(p) = H(p^2) only where a root x of H passes 0 (an), infinity (a0) or meets another one (the
+// discriminant of H's square-free part).
+void mergePairedCandidates(std::vector<AlgebraicReal> &candidates, const Family &f) {
+    exact::BPoly d, reflected;
+    for (int i = f.n; i >= 0; --i) {
+        d.push_back(f.a[i]);
+        ZPoly c = f.a[i];
+        if ((f.n - i) % 2 != 0)
+            for (mpz_class &z : c)
+                z = -z;
+        reflected.push_back(std::move(c));
+    }
+    const exact::BPoly e = exact::gcd(d, reflected);
+    const exact::BPoly r = exact::divideExact(d, e);
+    Family rest;
+    for (auto c = r.rbegin(); c != r.rend(); ++c) {
+        rest.a.push_back(*c);
+        rest.parameterDegree = std::max(rest.parameterDegree, exact::degree(*c));
+    }
+    rest.n = static_cast<int>(rest.a.size()) - 1;
+    if (rest.n >= 2)
+        mergeRoots(candidates, hurwitzMinor(rest));
+    exact::BPoly h;
+    for (std::size_t k = 0; k < e.size(); k += 2)
+        h.push_back(e[k]);
+    const exact::BPoly squareFree = exact::divideExact(h, exact::gcd(h, exact::derivative(h)));
+    if (squareFree.size() > 2)
+        mergeRoots(candidates, exact::resultant(squareFree, exact::derivative(squareFree)));
+}
+
+struct PointResult {
+    RangeCounts counts;
+    int degree = 0;
+    bool leadZero = false, freeZero = false;
+    std::vector<AlgebraicReal> omegas;
+};
+
+class Solver {
+public:
+    Solver(const Family &f, bool everyValuePaired)
+        : m_f(f)
+        , m_parts(parts(f))
+        , m_everyValuePaired(everyValuePaired) {}
+
+    PointResult atRational(const mpq_class &value) const {
+        PointResult r;
+        const ZPoly d = substitute(m_f, value);
+        r.degree = exact::degree(d);
+        r.counts = countsOf(d);
+        r.leadZero = exact::signAt(m_f.a[0], value) == 0;
+        r.freeZero = exact::signAt(m_f.a[m_f.n], value) == 0;
+        if (r.degree > 0 && r.counts.imaginary > exact::lowestIndex(d))
+            r.omegas = rationalFrequencies(d);
+        return r;
+    }
+
+    // The counts on both sides are known: where the one pair of roots summing to zero is off the
+    // axis, the counts there are theirs; where it is ±jω and the sides differ, it has crossed and
+    // the point has the smaller count on the right.
+    PointResult atAlgebraic(const AlgebraicReal &alpha, const RangeCounts &below,
+                            const RangeCounts &above) {
+        AlgebraicField field(alpha);
+        PointResult r;
+        auto at = [&](const ZPoly &p) { return field.at(exact::toRational(p)); };
+        r.leadZero = field.isZero(at(m_f.a[0]));
+        r.freeZero = field.isZero(at(m_f.a[m_f.n]));
+        const int total = m_f.n + m_f.shift;
+        if (!r.leadZero && !r.freeZero && !m_everyValuePaired && m_f.n >= 2) {
+            AlgebraicField::Poly x;
+            if (m_parts.p.size() == 2) {
+                x = {at(m_parts.p[0]), at(m_parts.p[1])};
+            } else {
+                const std::pair<ZPoly, ZPoly> &s = subresultant();
+                x = {at(s.second), at(s.first)};
+            }
+            if (!field.isZero(x[1])) {
+                // The root x0 = -x[0]/x[1] of gcd(P, Q) there: p = ±sqrt(x0).
+                const bool onAxis = field.sign(x[0]) == field.sign(x[1]);
+                if (!onAxis && below == above) {
+                    r.degree = total;
+                    r.counts = below;
+                    return r;
+                }
+                if (onAxis && below.right != above.right) {
+                    r.degree = total;
+                    const int right = std::min(below.right, above.right);
+                    r.counts = {right, 2 + m_f.shift, total - right - 2 - m_f.shift};
+                    r.omegas = exact::axisFrequencies(field, x, &m_norms);
+                    return r;
+                }
+            }
+        }
+        // Any other case: the whole count over Q(α).
+        AlgebraicField::Poly d(m_f.shift);
+        for (int i = m_f.n; i >= 0; --i)
+            d.push_back(at(m_f.a[i]));
+        field.trim(d);
+        r.degree = static_cast<int>(d.size()) - 1;
+        if (r.degree <= 0)
+            return r;
+        const auto c = exact::fieldCounts(field, d);
+        r.counts = countsOf(c, r.degree);
+        if (c.imaginary > c.zero)
+            r.omegas = exact::fieldAxisFrequencies(field, d, &m_norms);
+        return r;
+    }
+
+private:
+    const std::pair<ZPoly, ZPoly> &subresultant() {
+        if (!m_subresultant)
+            m_subresultant = firstSubresultant(m_f, m_parts);
+        return *m_subresultant;
+    }
+
+    const Family &m_f;
+    Parts m_parts;
+    bool m_everyValuePaired = false; // Δ(n-1) vanishes identically
+    exact::NormRoots m_norms;
+    std::optional<std::pair<ZPoly, ZPoly>> m_subresultant;
+};
+
+void checkSizes(const ParametricPolynomial &characteristic, const Family &f) {
+    const std::string name = characteristic.parameter.empty() ? "" : " " + characteristic.parameter;
+    if (f.a.empty() || f.n + f.shift < 1)
+        throw ParseError("Характеристический полином не зависит от переменной p", "");
+    if (f.parameterDegree == 0)
+        throw ParseError("Характеристический полином не содержит параметра" + name, "");
+    if (f.n + f.shift > kMaxDegree)
+        throw ParseError("Степень полинома должна быть от " + std::to_string(kMinDegree) + " до " +
+                             std::to_string(kMaxDegree),
+                         "");
+    if (f.parameterDegree > kMaxRangeParameterDegree)
+        throw TooLargeError(
+            "Степень по параметру" + name +
+            " слишком велика для точного расчёта: " + std::to_string(f.parameterDegree) +
+            " (не более " + std::to_string(kMaxRangeParameterDegree) + ")");
+    const long minorDegree = static_cast<long>(std::max(f.n - 1, 1)) * f.parameterDegree;
+    if (minorDegree > kMaxRangeMinorDegree)
+        throw TooLargeError("Определитель Гурвица Δ(n−1) как полином от параметра" + name +
+                            " слишком велик для точного расчёта: степень до " +
+                            std::to_string(minorDegree) + " (не более " +
+                            std::to_string(kMaxRangeMinorDegree) + ")");
+    long bits = 0;
+    for (const ZPoly &z : f.a)
+        bits += exact::bitCount(z);
+    if (bits > kMaxRangeBits)
+        throw TooLargeError(
+            "Коэффициенты слишком велики для точного расчёта: " + std::to_string(bits) +
+            " двоичных разрядов (не более " + std::to_string(kMaxRangeBits) + ")");
+}
+
+std::vector<BoundaryKind> kindsOf(const PointResult &p) {
+    std::vector<BoundaryKind> kinds;
+    if (p.freeZero)
+        kinds.push_back(BoundaryKind::Aperiodic);
+    if (!p.omegas.empty())
+        kinds.push_back(BoundaryKind::Oscillatory);
+    if (p.leadZero)
+        kinds.push_back(BoundaryKind::Degree);
+    return kinds;
+}
+
+} // namespace
+
+RangeResult stableRange(const ParametricPolynomial &characteristic) {
+    const Family f = integerFamily(characteristic);
+    checkSizes(characteristic, f);
+    RangeResult result;
+    result.parameter = characteristic.parameter;
+    result.characteristic = characteristic;
+
+    std::vector<AlgebraicReal> candidates;
+    mergeRoots(candidates, f.a[0]);
+    mergeRoots(candidates, f.a[f.n]);
+    bool everyValuePaired = false;
+    if (f.n >= 2) {
+        const ZPoly minor = hurwitzMinor(f);
+        everyValuePaired = minor.empty();
+        if (everyValuePaired)
+            mergePairedCandidates(candidates, f);
+        else
+            mergeRoots(candidates, minor);
+    }
+
+    // Counts at a rational point inside each gap between candidates.
+    std::vector<RangeCounts> gaps;
+    for (std::size_t i = 0; i <= candidates.size(); ++i) {
+        mpq_class sample = 0;
+        if (!candidates.empty()) {
+            if (i == 0)
+                sample = candidates.front().lo - 1;
+            else if (i == candidates.size())
+                sample = candidates.back().hi + 1;
+            else
+                sample = rationalBetween(candidates[i - 1], candidates[i]);
+        }
+        gaps.push_back(countsOf(substitute(f, sample)));
+    }
+
+    Solver solver(f, everyValuePaired);
+    const int total = f.n + f.shift;
+    std::optional<AlgebraicReal> low;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const AlgebraicReal &alpha = candidates[i];
+        const PointResult point = alpha.isRational()
+                                      ? solver.atRational(alpha.lo)
+                                      : solver.atAlgebraic(alpha, gaps[i], gaps[i + 1]);
+        if (point.degree == total && point.counts == gaps[i] && point.counts == gaps[i + 1])
+            continue;
+        result.intervals.push_back({{low, alpha}, gaps[i]});
+        RangeBoundary b;
+        b.value = alpha;
+        b.kinds = kindsOf(point);
+        b.omegas = point.omegas;
+        if (!b.omegas.empty())
+            b.omega = b.omegas.front();
+        b.degree = point.degree;
+        b.counts = point.counts;
+        result.boundaries.push_back(std::move(b));
+        low = alpha;
+    }
+    result.intervals.push_back({{low, std::nullopt}, gaps.back()});
+    for (const RangeInterval &r : result.intervals)
+        if (r.counts.right == 0 && r.counts.imaginary == 0)
+            result.stable.push_back(r.interval);
+    return result;
+}
+
+} // namespace stability

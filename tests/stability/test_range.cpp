@@ -1,0 +1,289 @@
+#include "stability/algebraicfield.h"
+#include "stability/counts.h"
+#include "stability/formula.h"
+#include "stability/parametric.h"
+#include "stability/range.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+using namespace stability;
+using exact::QPoly;
+using exact::ZPoly;
+
+std::string formulaText(const ParametricPolynomial &f) {
+    std::string s;
+    for (const QPoly &c : f.coefficients) {
+        s += "(";
+        for (const mpq_class &x : c)
+            s += x.get_str() + " ";
+        s += ") ";
+    }
+    return s;
+}
+
+RangeResult rangeOf(const std::string &formula) {
+    return stableRange(toParametric(ParseFormula(formula)));
+}
+
+std::string endText(const std::optional<AlgebraicReal> &a, const char *infinite) {
+    return a ? algebraicText(*a) : infinite;
+}
+
+std::string intervalText(const ParameterInterval &i) {
+    return "(" + endText(i.low, "-inf") + ", " + endText(i.high, "+inf") + ")";
+}
+
+std::string kindsText(const std::vector<BoundaryKind> &kinds) {
+    std::string s;
+    for (BoundaryKind k : kinds)
+        s += k == BoundaryKind::Aperiodic ? "a" : k == BoundaryKind::Oscillatory ? "o" : "d";
+    return s;
+}
+
+RangeCounts countsAt(const ParametricPolynomial &p, const mpq_class &value) {
+    const std::vector<mpq_class> descending = p.at(value);
+    const QPoly ascending(descending.rbegin(), descending.rend());
+    ZPoly d = exact::fromRational(ascending);
+    exact::trim(d);
+    const int n = exact::degree(d);
+    if (n <= 0)
+        return {};
+    const auto c = exact::exactCounts(d);
+    return {c.right, c.imaginary, n - c.right - c.imaginary};
+}
+
+struct BoundaryRow {
+    std::string value, kinds, omega; // omega "" when none
+    RangeCounts counts;
+};
+
+struct TextbookRange {
+    const char *name;
+    const char *formula;
+    std::vector<std::string> stable;
+    std::vector<BoundaryRow> boundaries;
+    std::vector<RangeCounts> intervals;
+};
+
+TEST(StableRange, textbookLoopsGiveTheirExactRanges) {
+    const TextbookRange cases[] = {
+        {"third order with K free: 0 < K < 20",
+         "p^3 + 5p^2 + 4p + K",
+         {"(0, 20)"},
+         {{"0", "a", "", {0, 1, 2}}, {"20", "o", "2", {0, 2, 1}}},
+         {{1, 0, 2}, {0, 0, 3}, {2, 0, 1}}},
+        {"open loop K/((p+1)(p+2)(p+3)): -6 < K < 60, ω = √11",
+         "K/((p+1)(p+2)(p+3))",
+         {"(-6, 60)"},
+         {{"-6", "a", "", {0, 1, 2}}, {"60", "o", "√11", {0, 2, 1}}},
+         {{1, 0, 2}, {0, 0, 3}, {2, 0, 1}}},
+        {"double integrator with a lag is never stable",
+         "K/(p^2(p+1))",
+         {},
+         {{"0", "a", "", {0, 2, 1}}},
+         {{1, 0, 2}, {2, 0, 1}}},
+        {"time constant in the leading coefficient: degree drops at T = 0",
+         "T p^3 + p^2 + p + 1",
+         {"(0, 1)"},
+         {{"0", "d", "", {0, 0, 2}}, {"1", "o", "1", {0, 2, 1}}},
+         {{1, 0, 2}, {0, 0, 3}, {2, 0, 1}}},
+        {"both ends irrational roots of cubics",
+         "p^3 + p^2 + (K^2 + 1)p + K^3 + 2",
+         {"(≈-1.2599210499 (корень x^3 + 2), ≈-0.75487766625 (корень x^3 − x^2 + 1))"},
+         {{"≈-1.2599210499 (корень x^3 + 2)", "a", "", {0, 1, 2}},
+          {"≈-0.75487766625 (корень x^3 − x^2 + 1)",
+           "o",
+           "≈1.2529326762 (корень x^6 − 4x^4 + 7x^2 − 5)",
+           {0, 2, 1}}},
+         {{1, 0, 2}, {0, 0, 3}, {2, 0, 1}}},
+        {"a real pair ±1 at K = 0 is no boundary", "p^2 + Kp - 1", {}, {}, {{1, 0, 1}}},
+        {"a real pair at K = ±√2 is no boundary either",
+         "p^2 + (K^2 - 2)p - 1",
+         {},
+         {},
+         {{1, 0, 1}}},
+        {"the pair touches the axis at K = ±√2 and turns back",
+         "p^2 + (K^2 - 2)^2 p + 1",
+         {"(-inf, -√2)", "(-√2, √2)", "(√2, +inf)"},
+         {{"-√2", "o", "1", {0, 2, 0}}, {"√2", "o", "1", {0, 2, 0}}},
+         {{0, 0, 2}, {0, 0, 2}, {0, 0, 2}}},
+        {"a pair ±√-K for every K",
+         "p^2 + K",
+         {},
+         {{"0", "a", "", {0, 2, 0}}},
+         {{1, 0, 1}, {0, 2, 0}}},
+        {"an even quartic: pairs meet on the axis at K = 2 and off it at K = -2",
+         "p^4 + Kp^2 + 1",
+         {},
+         {{"2", "o", "1", {0, 4, 0}}},
+         {{2, 0, 2}, {0, 4, 0}}},
+        {"first order",
+         "p + K",
+         {"(0, +inf)"},
+         {{"0", "a", "", {0, 1, 0}}},
+         {{1, 0, 0}, {0, 0, 1}}},
+        {"a shared root at 0 for every K",
+         "p^3 + p^2 + Kp",
+         {},
+         {{"0", "a", "", {0, 2, 1}}},
+         {{1, 1, 1}, {0, 1, 2}}},
+    };
+    for (const TextbookRange &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RangeResult r = rangeOf(c.formula);
+        std::vector<std::string> stable;
+        for (const ParameterInterval &i : r.stable)
+            stable.push_back(intervalText(i));
+        EXPECT_EQ(stable, c.stable);
+        ASSERT_EQ(r.boundaries.size(), c.boundaries.size());
+        for (std::size_t i = 0; i < c.boundaries.size(); ++i) {
+            const RangeBoundary &b = r.boundaries[i];
+            EXPECT_EQ(algebraicText(b.value), c.boundaries[i].value);
+            EXPECT_EQ(kindsText(b.kinds), c.boundaries[i].kinds);
+            EXPECT_EQ(b.omega ? algebraicText(*b.omega) : "", c.boundaries[i].omega);
+            EXPECT_EQ(b.counts, c.boundaries[i].counts) << algebraicText(b.value);
+        }
+        ASSERT_EQ(r.intervals.size(), c.intervals.size());
+        for (std::size_t i = 0; i < c.intervals.size(); ++i)
+            EXPECT_EQ(r.intervals[i].counts, c.intervals[i]) << i;
+    }
+}
+
+// Random families in one parameter: about half of them a stable product (p + r)... with the
+// parameter added to some coefficients, so that stable ranges and both kinds of boundary occur.
+ParametricPolynomial randomFamily(std::mt19937 &rng) {
+    std::uniform_int_distribution<int> degreeDist(1, 10), parameterDegreeDist(1, 3), small(-4, 4),
+        coin(0, 1), root(1, 3);
+    const int n = degreeDist(rng), dk = parameterDegreeDist(rng);
+    ParametricPolynomial f;
+    f.parameter = "K";
+    std::vector<mpq_class> base{1};
+    if (coin(rng)) {
+        for (int k = 0; k < n; ++k) {
+            const int r = root(rng);
+            base.push_back(0);
+            for (std::size_t i = base.size() - 1; i > 0; --i)
+                base[i] += r * base[i - 1];
+        }
+    } else {
+        for (int k = 0; k < n; ++k)
+            base.push_back(small(rng));
+    }
+    for (int i = 0; i <= n; ++i) {
+        QPoly c{base[i]};
+        if (coin(rng) || i == n)
+            for (int j = 1; j <= dk; ++j)
+                c.push_back(coin(rng) ? mpq_class(small(rng)) : mpq_class(0));
+        while (!c.empty() && c.back() == 0)
+            c.pop_back();
+        f.coefficients.push_back(c);
+    }
+    if (f.coefficients[0].empty())
+        f.coefficients[0] = {1};
+    return f;
+}
+
+bool dependsOnParameter(const ParametricPolynomial &f) {
+    for (const QPoly &c : f.coefficients)
+        if (c.size() > 1)
+            return true;
+    return false;
+}
+
+// Rational points strictly inside (low, high): near both ends and spread between them.
+std::vector<mpq_class> pointsInside(ParameterInterval i) {
+    std::vector<mpq_class> points;
+    if (i.low)
+        refine(*i.low, 40);
+    if (i.high)
+        refine(*i.high, 40);
+    if (!i.low && !i.high)
+        return {-1000, -3, -1, mpq_class(-1, 3), 0, mpq_class(1, 7), 1, 5, 1000};
+    if (!i.low) {
+        for (int k : {0, 1, 3, 7, 20})
+            points.push_back(i.high->lo - mpq_class(1, 1 << 20) - k);
+    } else if (!i.high) {
+        for (int k : {0, 1, 3, 7, 20})
+            points.push_back(i.low->hi + mpq_class(1, 1 << 20) + k);
+    } else {
+        const mpq_class a = i.low->hi, b = i.high->lo;
+        for (int k = 0; k <= 16; ++k)
+            points.push_back(a + (b - a) * mpq_class(k, 16));
+    }
+    std::vector<mpq_class> inside;
+    for (const mpq_class &x : points)
+        if ((!i.low || compare(*i.low, x) < 0) && (!i.high || compare(*i.high, x) > 0))
+            inside.push_back(x);
+    return inside;
+}
+
+RangeCounts fieldCountsAt(const ParametricPolynomial &f, const AlgebraicReal &value) {
+    exact::AlgebraicField field(value);
+    exact::AlgebraicField::Poly d;
+    for (auto c = f.coefficients.rbegin(); c != f.coefficients.rend(); ++c)
+        d.push_back(field.at(*c));
+    field.trim(d);
+    const int n = static_cast<int>(d.size()) - 1;
+    if (n <= 0)
+        return {};
+    const auto c = exact::fieldCounts(field, d);
+    return {c.right, c.imaginary, n - c.right - c.imaginary};
+}
+
+TEST(StableRange, randomFamiliesHaveConstantCountsBetweenExactBoundaries) {
+    std::mt19937 rng(20240611);
+    int checked = 0, irrational = 0, stableFamilies = 0;
+    while (checked < 300) {
+        const ParametricPolynomial f = randomFamily(rng);
+        if (!dependsOnParameter(f))
+            continue;
+        ++checked;
+        const RangeResult r = stableRange(f);
+        SCOPED_TRACE(formulaText(f));
+        ASSERT_EQ(r.intervals.size(), r.boundaries.size() + 1);
+        EXPECT_FALSE(r.intervals.front().interval.low);
+        EXPECT_FALSE(r.intervals.back().interval.high);
+        std::size_t stableCount = 0;
+        for (std::size_t i = 0; i < r.intervals.size(); ++i) {
+            const RangeInterval &ri = r.intervals[i];
+            if (i < r.boundaries.size()) {
+                ASSERT_TRUE(ri.interval.high);
+                EXPECT_EQ(compare(*ri.interval.high, r.boundaries[i].value), 0);
+                ASSERT_TRUE(r.intervals[i + 1].interval.low);
+                EXPECT_EQ(compare(*r.intervals[i + 1].interval.low, r.boundaries[i].value), 0);
+            }
+            for (const mpq_class &x : pointsInside(ri.interval))
+                EXPECT_EQ(countsAt(f, x), ri.counts) << "interval " << i << " at " << x.get_str();
+            if (ri.counts.right == 0 && ri.counts.imaginary == 0)
+                ++stableCount;
+        }
+        EXPECT_EQ(r.stable.size(), stableCount);
+        stableFamilies += stableCount > 0;
+        for (std::size_t i = 0; i < r.boundaries.size(); ++i) {
+            const RangeBoundary &b = r.boundaries[i];
+            // The whole count over Q(α), without the shortcuts stableRange takes, where α's
+            // degree keeps that affordable.
+            if (b.value.isRational()) {
+                EXPECT_EQ(b.counts, countsAt(f, b.value.lo));
+            } else if (exact::degree(b.value.poly) <= 8) {
+                ++irrational;
+                EXPECT_EQ(b.counts, fieldCountsAt(f, b.value)) << algebraicText(b.value);
+            }
+            EXPECT_TRUE(b.counts != r.intervals[i].counts || b.counts != r.intervals[i + 1].counts)
+                << algebraicText(b.value);
+            const bool oscillatory = std::find(b.kinds.begin(), b.kinds.end(),
+                                               BoundaryKind::Oscillatory) != b.kinds.end();
+            EXPECT_EQ(oscillatory, !b.omegas.empty());
+        }
+    }
+    // The generator must reach the cases the checks are for.
+    EXPECT_GT(irrational, 50);
+    EXPECT_GT(stableFamilies, 30);
+}
+
+} // namespace
