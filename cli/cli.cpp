@@ -3,6 +3,7 @@
 #include "calc/core/numbertext.h"
 #include "cli/calculators.h"
 #include "cli/discretecommand.h"
+#include "cli/locuscommand.h"
 #include "cli/stabilitycommand.h"
 #include "cli/transfercommand.h"
 #include "cli/usage.h"
@@ -168,6 +169,9 @@ int RunCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         out << helpText();
         return kExitOk;
     }
+    // Their options (--param, --at, ...) are their own.
+    if (args[0] == "locus")
+        return runLocus(args, out, err);
     try {
         const Arguments a = parse(args);
         if (a.help) {

@@ -172,6 +172,25 @@ void drawQuadrantNumbers(QPainter &p, const QRectF &plot, const Box &view) {
     p.restore();
 }
 
+// Strokes every few pixels along the path, on the side `side` (+1 left of the direction of travel
+// in the plane, which is the screen's (uy, -ux) since the screen's y runs down).
+void drawHatch(QPainter &p, const QPainterPath &path, int side) {
+    const double spacing = 9, length = 7;
+    const double total = path.length();
+    p.save();
+    p.setPen(QPen(kCurve, 1));
+    for (double at = spacing / 2; at < total; at += spacing) {
+        const double t = path.percentAtLength(at);
+        const QPointF s = path.pointAtPercent(t);
+        const double angle = path.angleAtPercent(t) * M_PI / 180; // counter-clockwise on screen
+        const QPointF u(std::cos(angle), -std::sin(angle));
+        const QPointF normal = QPointF(u.y(), -u.x()) * side;
+        // Slanted back along the curve, as a drawn hatching is.
+        p.drawLine(s, s + (normal - u * 0.5) * length);
+    }
+    p.restore();
+}
+
 void drawCurves(QPainter &p, const QRectF &plot, const Box &view, const Figure &f) {
     const Box cut = view.padded(0.05, 1e-300);
     p.setPen(QPen(kCurve, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -188,7 +207,25 @@ void drawCurves(QPainter &p, const QRectF &plot, const Box &view, const Figure &
                 path.moveTo(sa);
             path.lineTo(toScreen(plot, view, b));
         }
+        p.setPen(QPen(kCurve, c.dashed ? 1.2 : 2, c.dashed ? Qt::DashLine : Qt::SolidLine,
+                      Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(path);
+        if (c.hatch != 0)
+            drawHatch(p, path, c.hatch);
+    }
+}
+
+void drawTexts(QPainter &p, const QRectF &plot, const Box &view, const Figure &f,
+               LabelSpace &labels) {
+    const QFontMetricsF fm(p.font());
+    p.setPen(kMarker);
+    for (const Marker &m : f.texts) {
+        if (!inside(view, m.at))
+            continue;
+        const QString text = qs(m.label);
+        const QPointF s = toScreen(plot, view, m.at);
+        const double w = fm.horizontalAdvance(text);
+        labels.write(p, QPointF(s.x() - w / 2, s.y() + fm.ascent() / 2), text);
     }
 }
 
@@ -394,6 +431,7 @@ void paintFigure(QPainter &p, const Figure &f, const QRectF &area, const Box &re
         LabelSpace labels;
         drawAxes(p, plot, view, f, labels);
         drawCurves(p, plot, view, f);
+        drawTexts(p, plot, view, f, labels);
         drawMarkers(p, plot, view, f, labels);
         p.restore();
     }

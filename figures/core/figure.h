@@ -35,6 +35,10 @@ struct Box {
 
 struct Curve {
     std::vector<Point> points; // joined in order
+    bool dashed = false;       // a guide line, such as an asymptote
+    // Short strokes along one side of the curve, as a boundary is hatched towards the side it
+    // keeps: +1 on the left of the direction of travel, -1 on the right, 0 none.
+    int hatch = 0;
 };
 
 struct Marker {
@@ -50,6 +54,7 @@ struct Figure {
     std::vector<Curve> curves;
     std::vector<Marker> markers;     // crosses, e.g. the roots
     std::vector<Marker> curvePoints; // dots on the curve, e.g. where it crosses an axis
+    std::vector<Marker> texts;       // labels alone, centred on the point, e.g. a region's count
     bool numberQuadrants = false;    // 1 to 4 in the visible part of each quadrant
     bool highlightImaginaryAxis = false;
     bool equalScale = false; // one unit as long on both axes, as the complex plane wants

@@ -1,0 +1,38 @@
+#pragma once
+
+// "zelmar-cli locus EXPR [--param NAME] [--negative] [--json] [--plot FILE]": the root locus of
+// D + K·N, and the pieces that the parameter commands share (their arguments, the plot file).
+
+#include "figures/core/figure.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// The arguments of locus and dpartition: the formula (words joined by blanks, so an unquoted
+// "p^3 + 6p^2 + 8p + K" reads as typed) and the options each of them takes.
+struct ParameterArguments {
+    std::string command;
+    std::string formula;
+    std::string param, params, at, plot;
+    bool negative = false, json = false;
+};
+
+// `allowed` lists the options the command takes besides --json and --plot ("--param",
+// "--negative", "--params", "--at"). Throws UsageError.
+ParameterArguments parseParameterArguments(const std::vector<std::string> &args,
+                                           const std::vector<std::string> &allowed);
+
+// Throws UsageError for a name without .svg, .png or .pdf.
+void checkPlotName(const std::string &path);
+// Writes the figure at 900x700; creates an offscreen QGuiApplication for the fonts when none
+// exists. Throws platform::Error when the file cannot be written.
+void writeFigure(const figures::Figure &figure, const std::string &path);
+
+// args[0] == "locus"; the exit status of RunCli.
+int runLocus(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+
+} // namespace cli

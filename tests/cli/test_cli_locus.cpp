@@ -1,0 +1,112 @@
+// "zelmar-cli locus" and "zelmar-cli dpartition" as a script sees them: the report, the JSON with
+// the exact numbers, the plot file, and the usage mistakes.
+
+#include "cli/cli.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(const std::vector<std::string> &args) {
+    std::ostringstream out, err;
+    Outcome r;
+    r.status = cli::RunCli(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+QJsonObject jsonOf(const Outcome &r) {
+    QJsonParseError error;
+    const QJsonDocument d = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out;
+    return d.object();
+}
+
+TEST(CliLocus, ReportNamesTheTextbookPoints) {
+    // Unquoted words form the formula.
+    const Outcome r = run({"locus", "p^3", "+", "6p^2", "+", "8p", "+", "K"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char *line :
+         {"D(p) = p^3 + 6p^2 + 8p", "N(p) = 1", "центр σ = -2, углы 60° 180° 300°",
+          "K = 16√3/9 ≈ 3.0792", "K = 48, ω = 2√2 ≈ 2.82843"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
+TEST(CliLocus, JsonHoldsTheExactNumbers) {
+    const QJsonObject j = jsonOf(run({"locus", "K/(p(p+2)(p+4))", "--json"}));
+    EXPECT_EQ(j["poles"].toArray().size(), 3);
+    EXPECT_EQ(j["zeros"].toArray().size(), 0);
+    EXPECT_EQ(j["asymptotes"]["center"]["exact"].toString(), "-2");
+    EXPECT_EQ(j["asymptotes"]["angles_deg"].toArray(), QJsonArray({60, 180, 300}));
+    const QJsonArray breakaway = j["breakaway"].toArray();
+    ASSERT_EQ(breakaway.size(), 1);
+    EXPECT_EQ(breakaway[0]["point"]["polynomial"].toString(), "3x^2 + 12x + 8");
+    EXPECT_NEAR(breakaway[0]["K"]["value"].toDouble(), 3.0792014356780038, 1e-15);
+    const QJsonArray crossings = j["crossings"].toArray();
+    ASSERT_EQ(crossings.size(), 1);
+    EXPECT_EQ(crossings[0]["K"]["exact"].toString(), "48");
+    EXPECT_EQ(crossings[0]["omega"]["polynomial"].toString(), "x^2 - 8");
+
+    const QJsonObject angles = jsonOf(run({"locus", "K/(p(p^2+2p+2))", "--json"}));
+    const QJsonArray departure = angles["departure_deg"].toArray();
+    ASSERT_EQ(departure.size(), 2);
+    EXPECT_NEAR(departure[1]["angle_deg"].toDouble(), -45, 1e-9);
+    EXPECT_EQ(departure[1]["at"].toArray(), QJsonArray({-1, 1}));
+
+    const QJsonObject negative =
+        jsonOf(run({"locus", "T/(p(p+2)(p+4))", "--param", "T", "--negative", "--json"}));
+    EXPECT_EQ(negative["parameter"].toString(), "T");
+    EXPECT_TRUE(negative["negative"].toBool());
+    EXPECT_EQ(negative["asymptotes"]["angles_deg"].toArray(), QJsonArray({0, 120, 240}));
+}
+
+TEST(CliLocus, PlotIsWritten) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("locus.svg").toStdString();
+    const Outcome r = run({"locus", "K(p+2)/(p(p+1))", "--plot", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Корневой годограф: K(p+2)/(p(p+1))"));
+}
+
+TEST(CliLocus, MistakesAndFailures) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char *message;
+    } rows[] = {
+        {{"locus"}, 2, "locus ждёт формулу"},
+        {{"locus", "K/(p+1)", "--params", "K,T"}, 2, "ключ --params к locus не относится"},
+        {{"locus", "K/(p+1)", "--param"}, 2, "ключу --param нужно значение"},
+        {{"locus", "K/(p+1)", "--plot", "x.txt"}, 2, "расширение .svg, .png или .pdf"},
+        {{"locus", "K^2/(p+1)"}, 1, "не линеен по параметру K"},
+        {{"locus", "K/(p+T)"}, 1, "несколько параметров"},
+        {{"locus", "K/(p+1)", "--param", "T"}, 1, "нет параметра T"},
+    };
+    for (const auto &row : rows) {
+        const Outcome r = run(row.args);
+        EXPECT_EQ(r.status, row.status) << row.args.back();
+        EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+} // namespace
