@@ -103,14 +103,13 @@ bool seed(acb_ptr roots, const fmpz_poly_struct *f) {
     return true;
 }
 
-// Durand-Kerner at prec from the approximations in roots (from Arb's own start when unseeded);
-// true when every ball is proven to hold exactly one root and those meeting the real line are
-// proven to hold real roots; their imaginary parts are then exactly 0.
-bool isolate(acb_ptr roots, const fmpz_poly_struct *f, bool seeded, slong prec) {
+// Durand-Kerner at prec from the approximations in roots (from Arb's own start when unseeded),
+// at most `iterations` sweeps; true when every ball is proven to hold exactly one root and those
+// meeting the real line are proven to hold real roots; their imaginary parts are then exactly 0.
+bool isolate(acb_ptr roots, const fmpz_poly_struct *f, bool seeded, slong iterations, slong prec) {
     const slong m = fmpz_poly_degree(f);
     AcbPoly c;
     acb_poly_set_fmpz_poly(c.get(), f, prec);
-    const slong iterations = std::min<slong>(4 * m + 64, prec);
     if (acb_poly_find_roots(roots, c.get(), seeded ? roots : nullptr, iterations, prec) < m ||
         !acb_poly_validate_real_roots(roots, c.get(), prec))
         return false;
@@ -118,6 +117,106 @@ bool isolate(acb_ptr roots, const fmpz_poly_struct *f, bool seeded, slong prec) 
         if (arb_contains_zero(acb_imagref(roots + i)))
             arb_zero(acb_imagref(roots + i));
     return true;
+}
+
+// Durand-Kerner converges only linearly towards a cluster of close roots (halving the error per
+// sweep), so roots 10^-1000 apart would take thousands of sweeps. Instead each cluster (k balls
+// that meet) is solved apart: around a centre c, f(c + y) has the cluster's roots as its k
+// smallest, of size 2^e read off the Newton polygon of its lowest coefficients, and the truncation
+// g0 + ... + gk y^k, scaled by 2^e, gives them to the relative accuracy |y| / (distance to the
+// other roots). Moving c to their mean and repeating converges quadratically; the precision is
+// doubled while the truncation's roots cannot be told apart. Returns the precision the separated
+// roots need: the evaluation near a k-fold cluster cancels about k times the binary orders between
+// the cluster's spread and its centre, and the roots are wanted to kAccuracyBits beyond.
+slong separateClusters(acb_ptr roots, const fmpz_poly_struct *f, slong prec) {
+    const slong m = fmpz_poly_degree(f);
+    std::vector<slong> group(static_cast<std::size_t>(m));
+    for (slong i = 0; i < m; ++i)
+        group[i] = i;
+    auto find = [&](slong i) {
+        while (group[i] != i)
+            i = group[i] = group[group[i]];
+        return i;
+    };
+    for (slong i = 0; i < m; ++i)
+        for (slong j = i + 1; j < m; ++j)
+            if (acb_overlaps(roots + i, roots + j))
+                group[find(i)] = find(j);
+    auto order = [](const acb_struct *z) {
+        return std::max(arf_abs_bound_lt_2exp_si(arb_midref(acb_realref(z))),
+                        arf_abs_bound_lt_2exp_si(arb_midref(acb_imagref(z))));
+    };
+    auto exactPoint = [](acb_struct *z) {
+        mag_zero(arb_radref(acb_realref(z)));
+        mag_zero(arb_radref(acb_imagref(z)));
+    };
+    slong needed = 0;
+    AcbPoly exact, shifted, truncated;
+    for (slong g = 0; g < m; ++g) {
+        std::vector<slong> members;
+        for (slong i = 0; i < m; ++i)
+            if (find(i) == g)
+                members.push_back(i);
+        const slong k = static_cast<slong>(members.size());
+        if (k < 2 || k == m)
+            continue;
+        Acb centre;
+        for (slong i : members)
+            acb_add(centre.get(), centre.get(), roots + i, prec);
+        acb_div_si(centre.get(), centre.get(), k, prec);
+        exactPoint(centre.get());
+        AcbVector u(k);
+        Acb step;
+        slong lastStep = LONG_MAX; // the order of the previous Newton step at this precision
+        for (slong p = prec, round = 0; round < 200 && p <= (prec << 12); ++round) {
+            acb_poly_set_fmpz_poly(exact.get(), f, p);
+            acb_poly_taylor_shift(shifted.get(), exact.get(), centre.get(), p);
+            const acb_struct *g = shifted.get()->coeffs;
+            if (acb_contains_zero(g + k)) {
+                p *= 2;
+                continue;
+            }
+            // The mean of the truncation's roots, -g(k-1) / (k gk): Newton's step for the centre.
+            acb_div(step.get(), g + k - 1, g + k, p);
+            acb_div_si(step.get(), step.get(), -k, p);
+            slong e = LONG_MIN;
+            for (slong j = 0; j + 1 < k; ++j)
+                if (!acb_contains_zero(g + j))
+                    e = std::max(e, (order(g + j) - order(g + k)) / (k - j) + 1);
+            // Steps that stop shrinking are the noise of this precision.
+            const bool moved = !acb_contains_zero(step.get()) && order(step.get()) < lastStep - 1;
+            if (moved && (e == LONG_MIN || order(step.get()) >= e - 16)) {
+                lastStep = order(step.get());
+                acb_add(centre.get(), centre.get(), step.get(), p);
+                exactPoint(centre.get());
+                continue;
+            }
+            if (e == LONG_MIN) {
+                p *= 2; // the cluster is not yet seen at this precision
+                lastStep = LONG_MAX;
+                continue;
+            }
+            acb_poly_fit_length(truncated.get(), k + 1);
+            for (slong j = 0; j <= k; ++j)
+                acb_mul_2exp_si(truncated.get()->coeffs + j, g + j, e * j);
+            _acb_poly_set_length(truncated.get(), k + 1);
+            _acb_poly_normalise(truncated.get());
+            if (acb_poly_find_roots(u.get(), truncated.get(), nullptr, 0, p) < k) {
+                p *= 2;
+                lastStep = LONG_MAX;
+                continue;
+            }
+            for (slong t = 0; t < k; ++t) {
+                acb_struct *z = roots + members[t];
+                acb_mul_2exp_si(z, u.get() + t, e);
+                acb_add(z, z, centre.get(), p);
+                exactPoint(z);
+            }
+            needed = std::max(needed, k * (order(centre.get()) - e) + 2 * kAccuracyBits);
+            break;
+        }
+    }
+    return needed;
 }
 
 // Refines the roots of the square-free f (f(0) != 0) at rising precision until show(roots, prec)
@@ -136,8 +235,11 @@ template <class Show> void solve(const fmpz_poly_struct *f, Show show) {
         }
     }
     bool seeded = seed(roots.get(), f);
-    for (slong prec = kFirstPrecision;; prec *= 2) {
-        if (isolate(roots.get(), f, seeded, prec) && show(roots.get(), prec))
+    // From good seeds a few sweeps reach any precision; a pass that does not isolate every root
+    // has clusters, which are separated before the next pass.
+    slong iterations = seeded ? 24 : std::min<slong>(4 * m + 64, kFirstPrecision);
+    for (slong prec = kFirstPrecision;;) {
+        if (isolate(roots.get(), f, seeded, iterations, prec) && show(roots.get(), prec))
             return;
         // The next pass goes on from this one's approximations, or from Arb's own start where
         // they broke down (coinciding seeds make Durand-Kerner divide by zero).
@@ -145,6 +247,12 @@ template <class Show> void solve(const fmpz_poly_struct *f, Show show) {
         for (slong i = 0; i < m && seeded; ++i)
             seeded = arf_is_finite(arb_midref(acb_realref(roots.get() + i))) &&
                      arf_is_finite(arb_midref(acb_imagref(roots.get() + i)));
+        slong next = 2 * prec;
+        if (seeded) {
+            next = std::max(prec + prec / 2, separateClusters(roots.get(), f, prec));
+            iterations = 8;
+        }
+        prec = next;
     }
 }
 

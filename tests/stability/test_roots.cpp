@@ -146,28 +146,27 @@ void expectAgainstReference(const ZPoly &d) {
     for (ReferenceRoot &z : reference.roots()) {
         acb_get_abs_lbound_arf(relative, z.z, 64);
         arf_mul(relative, relative, scale, 64, ARF_RND_DOWN);
-        int matches = 0;
-        for (std::size_t i = 0; i < roots.size(); ++i) {
+        // Each reference root takes one entry whose disc holds it; roots closer than the double
+        // spacing show as equal entries, each disc holding both.
+        bool matched = false;
+        for (std::size_t i = 0; i < roots.size() && !matched; ++i) {
             const Root &r = roots[i];
-            if (std::isnan(r.re) || std::isnan(r.im))
+            if (used[i] || std::isnan(r.re) || std::isnan(r.im))
                 continue;
             arf_set_d(bound, r.errorBound);
             if (!within(r.re, r.im, z.z, bound))
                 continue;
-            ++matches;
-            EXPECT_FALSE(used[i]) << "two roots in the disc of (" << r.re << ", " << r.im << ")";
-            used[i] = true;
+            matched = used[i] = true;
             EXPECT_EQ(r.multiplicity, z.multiplicity) << r.re << " " << r.im;
             EXPECT_TRUE(within(r.re, r.im, z.z, relative))
                 << "(" << r.re << ", " << r.im << ") +- " << r.errorBound;
         }
-        if (matches == 0) {
+        if (!matched) {
             ++unmatched;
             EXPECT_TRUE(beyondDoubles(z.z))
                 << "a root missed: " << arb_get_str(acb_realref(z.z), 20, 0) << " + j "
                 << arb_get_str(acb_imagref(z.z), 20, 0);
         }
-        EXPECT_LE(matches, 1);
     }
     int unshownEntries = 0;
     for (std::size_t i = 0; i < roots.size(); ++i) {
@@ -282,6 +281,15 @@ std::vector<Case> hardCases() {
         m.resize(21, 0);
         m[20] = 1;
         cases.push_back({"Mignotte", m});
+    }
+    {
+        ZPoly m(41, 0); // x^40 - 2 (10^5 x - 1)^2: two real roots about 10^-105 apart
+        const mpz_class a("100000");
+        m[0] = -2;
+        m[1] = 4 * a;
+        m[2] = -2 * a * a;
+        m[40] = 1;
+        cases.push_back({"Mignotte of degree 40", m});
     }
     cases.push_back({"(p^2 + 4)^2 (p - 3)^3 (p^2 + 2p + 5) p^2",
                      multiply(multiply(power({4, 0, 1}, 2), power({-3, 1}, 3)),
