@@ -135,23 +135,15 @@ BPoly derivative(const BPoly &p) {
 
 ZPoly resultant(const BPoly &a, const BPoly &b) {
     const int da = outerDegree(a), db = outerDegree(b);
-    int parameterDegree = 0;
-    for (const BPoly *p : {&a, &b})
-        for (const ZPoly &c : *p)
-            parameterDegree = std::max(parameterDegree, degree(c));
     const int size = da + db;
-    const QPoly r = interpolate(size * parameterDegree, [&](long t) {
-        const mpq_class point(t);
-        std::vector<std::vector<mpz_class>> m(size, std::vector<mpz_class>(size, 0));
-        for (int row = 0; row < db; ++row)
-            for (int k = 0; k <= da; ++k)
-                m[row][row + da - k] = valueAt(a[k], point).get_num();
-        for (int row = 0; row < da; ++row)
-            for (int k = 0; k <= db; ++k)
-                m[db + row][row + db - k] = valueAt(b[k], point).get_num();
-        return mpq_class(determinant(std::move(m)));
-    });
-    return fromRational(r);
+    std::vector<std::vector<ZPoly>> m(size, std::vector<ZPoly>(size));
+    for (int row = 0; row < db; ++row)
+        for (int k = 0; k <= da; ++k)
+            m[row][row + da - k] = a[k];
+    for (int row = 0; row < da; ++row)
+        for (int k = 0; k <= db; ++k)
+            m[db + row][row + db - k] = b[k];
+    return determinant(m);
 }
 
 } // namespace stability::exact

@@ -2,6 +2,7 @@
 
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
+#include <flint/fmpz_poly_mat.h>
 
 #include <algorithm>
 
@@ -125,25 +126,59 @@ mpq_class productOverRoots(const QPoly &a, QPoly b) {
     }
 }
 
+namespace {
+
+void toFlint(fmpz_poly_t out, const ZPoly &p) {
+    fmpz_poly_zero(out);
+    fmpz_t c;
+    fmpz_init(c);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        fmpz_set_mpz(c, p[i].get_mpz_t());
+        fmpz_poly_set_coeff_fmpz(out, static_cast<slong>(i), c);
+    }
+    fmpz_clear(c);
+}
+
+ZPoly fromFlint(const fmpz_poly_t p) {
+    ZPoly out(static_cast<std::size_t>(fmpz_poly_length(p)));
+    for (slong i = 0; i < fmpz_poly_length(p); ++i)
+        fmpz_get_mpz(out[static_cast<std::size_t>(i)].get_mpz_t(), fmpz_poly_get_coeff_ptr(p, i));
+    trim(out);
+    return out;
+}
+
+} // namespace
+
+ZPoly determinant(const std::vector<std::vector<ZPoly>> &m) {
+    const slong n = static_cast<slong>(m.size());
+    if (n == 0)
+        return {1};
+    fmpz_poly_mat_t a;
+    fmpz_poly_mat_init(a, n, n);
+    for (slong i = 0; i < n; ++i)
+        for (slong j = 0; j < n; ++j)
+            toFlint(fmpz_poly_mat_entry(a, i, j),
+                    m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
+    fmpz_poly_t d;
+    fmpz_poly_init(d);
+    fmpz_poly_mat_det(d, a);
+    ZPoly result = fromFlint(d);
+    fmpz_poly_clear(d);
+    fmpz_poly_mat_clear(a);
+    return result;
+}
+
 mpz_class resultant(const ZPoly &a, const ZPoly &b) {
     fmpz_poly_t fa, fb;
     fmpz_poly_init(fa);
     fmpz_poly_init(fb);
-    fmpz_t c, r;
-    fmpz_init(c);
+    toFlint(fa, a);
+    toFlint(fb, b);
+    fmpz_t r;
     fmpz_init(r);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        fmpz_set_mpz(c, a[i].get_mpz_t());
-        fmpz_poly_set_coeff_fmpz(fa, static_cast<slong>(i), c);
-    }
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        fmpz_set_mpz(c, b[i].get_mpz_t());
-        fmpz_poly_set_coeff_fmpz(fb, static_cast<slong>(i), c);
-    }
     fmpz_poly_resultant(r, fa, fb);
     mpz_class result;
     fmpz_get_mpz(result.get_mpz_t(), r);
-    fmpz_clear(c);
     fmpz_clear(r);
     fmpz_poly_clear(fa);
     fmpz_poly_clear(fb);

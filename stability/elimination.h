@@ -16,6 +16,9 @@ QPoly toRational(const ZPoly &p);
 // Fraction-free Gaussian elimination with row exchanges.
 mpz_class determinant(std::vector<std::vector<mpz_class>> m);
 
+// The determinant of a matrix of polynomials (FLINT's, by evaluation and interpolation).
+ZPoly determinant(const std::vector<std::vector<ZPoly>> &m);
+
 // The polynomial of degree at most `degree` whose value at t is value(t), from the points
 // 0, 1, -1, 2, -2, ...
 QPoly interpolate(int degree, const std::function<mpq_class(long)> &value);

@@ -84,15 +84,11 @@ ZPoly hurwitzMinor(const Family &f) {
     const int order = f.n - 1;
     if (order <= 0)
         return {1};
-    const QPoly minor = exact::interpolate(order * f.parameterDegree, [&](long t) {
-        std::vector<std::vector<mpz_class>> m(order, std::vector<mpz_class>(order));
-        const mpq_class point(t);
-        for (int i = 0; i < order; ++i)
-            for (int j = 0; j < order; ++j)
-                m[i][j] = exact::valueAt(f.coefficient(2 * j - i + 1), point).get_num();
-        return mpq_class(exact::determinant(std::move(m)));
-    });
-    return exact::fromRational(minor);
+    std::vector<std::vector<ZPoly>> m(order, std::vector<ZPoly>(order));
+    for (int i = 0; i < order; ++i)
+        for (int j = 0; j < order; ++j)
+            m[i][j] = f.coefficient(2 * j - i + 1);
+    return exact::determinant(m);
 }
 
 // The even and odd parts of the reduced polynomial in x = p^2: P holds a0 (degree floor(n/2)),
@@ -112,34 +108,28 @@ Parts parts(const Family &f) {
 
 // The first subresultant σ1 x + σ0 of P and Q with their formal degrees, as polynomials in the
 // parameter; where Δ(n-1) vanishes and σ1 does not, it is gcd(P, Q) there.
-std::pair<ZPoly, ZPoly> firstSubresultant(const Family &f, const Parts &s) {
+std::pair<ZPoly, ZPoly> firstSubresultant(const Parts &s) {
     const int dp = static_cast<int>(s.p.size()) - 1, dq = static_cast<int>(s.q.size()) - 1;
     const int rows = dp + dq - 2, columns = dp + dq - 1;
-    auto coefficient = [&](int j, long t) {
-        std::pair<mpz_class, mpz_class> value;
-        std::vector<std::vector<mpz_class>> sylvester(rows, std::vector<mpz_class>(columns, 0));
-        const mpq_class point(t);
-        // Row r holds x^shift P (or Q); column c is the power columns - 1 - c.
-        int r = 0;
-        for (int shift = dq - 2; shift >= 0; --shift, ++r)
-            for (int k = 0; k <= dp; ++k)
-                sylvester[r][columns - 1 - (k + shift)] = exact::valueAt(s.p[k], point).get_num();
-        for (int shift = dp - 2; shift >= 0; --shift, ++r)
-            for (int k = 0; k <= dq; ++k)
-                sylvester[r][columns - 1 - (k + shift)] = exact::valueAt(s.q[k], point).get_num();
-        // The leading rows - 1 columns and the column of x^j.
-        for (std::vector<mpz_class> &row : sylvester) {
+    // Row r holds x^shift P (or Q); column c is the power columns - 1 - c.
+    std::vector<std::vector<ZPoly>> sylvester(rows, std::vector<ZPoly>(columns));
+    int r = 0;
+    for (int shift = dq - 2; shift >= 0; --shift, ++r)
+        for (int k = 0; k <= dp; ++k)
+            sylvester[r][columns - 1 - (k + shift)] = s.p[k];
+    for (int shift = dp - 2; shift >= 0; --shift, ++r)
+        for (int k = 0; k <= dq; ++k)
+            sylvester[r][columns - 1 - (k + shift)] = s.q[k];
+    // The leading rows - 1 columns and the column of x^j.
+    auto coefficient = [&](int j) {
+        std::vector<std::vector<ZPoly>> m = sylvester;
+        for (std::vector<ZPoly> &row : m) {
             row[rows - 1] = row[columns - 1 - j];
             row.resize(rows);
         }
-        return mpq_class(exact::determinant(std::move(sylvester)));
+        return exact::determinant(m);
     };
-    const int bound = rows * f.parameterDegree;
-    const ZPoly sigma1 =
-        exact::fromRational(exact::interpolate(bound, [&](long t) { return coefficient(1, t); }));
-    const ZPoly sigma0 =
-        exact::fromRational(exact::interpolate(bound, [&](long t) { return coefficient(0, t); }));
-    return {sigma1, sigma0};
+    return {coefficient(1), coefficient(0)};
 }
 
 void mergeRoots(std::vector<AlgebraicReal> &into, const ZPoly &p) {
@@ -287,7 +277,7 @@ public:
 private:
     const std::pair<ZPoly, ZPoly> &subresultant() {
         if (!m_subresultant)
-            m_subresultant = firstSubresultant(m_f, m_parts);
+            m_subresultant = firstSubresultant(m_parts);
         return *m_subresultant;
     }
 
