@@ -86,7 +86,8 @@ std::string omegaText(const AlgebraicReal &omega, const std::optional<Enclosure>
     if (infinite)
         return "ω → ∞";
     if (enclosure)
-        return "ω ∈ [" + num(enclosure->lo, 12) + ", " + num(enclosure->hi, 12) + "]";
+        return "ω ≈ " + num(enclosure->value, 12) + " (доказано: ω ∈ [" + num(enclosure->lo, 16) +
+               ", " + num(enclosure->hi, 16) + "])";
     const std::string text = stability::algebraicText(omega);
     return text.rfind("≈", 0) == 0 ? "ω " + text : "ω = " + text;
 }
@@ -103,7 +104,12 @@ std::string header(const stability::TransferFunction &w) {
         for (char &ch : c)
             if (ch == 'p')
                 ch = w.variable;
-    r += "Замкнутая система с единичной отрицательной обратной связью: D + N = " + c + "\n";
+    if (w.hasDelay())
+        r +=
+            "Замкнутая система с единичной отрицательной обратной связью: D(p) + N(p)·e^(-τp) = 0, "
+            "уравнение трансцендентное\n";
+    else
+        r += "Замкнутая система с единичной отрицательной обратной связью: D + N = " + c + "\n";
     if (stability::exact::degree(w.common) >= 1)
         r += "Числитель и знаменатель имеют общий множитель степени " +
              std::to_string(stability::exact::degree(w.common)) +

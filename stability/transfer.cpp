@@ -291,8 +291,11 @@ std::string transferText(const TransferFunction &w) {
         s += w.numeratorText;
     else
         s += wrapped(w.numeratorText, numeratorSum) + "/(" + w.denominatorText + ")";
-    if (w.hasDelay())
-        s += " · e^(-" + ExactText(w.delay) + std::string(1, v) + ")";
+    if (w.hasDelay()) {
+        const std::string tau = ExactText(w.delay);
+        s += " · e^(-" + (w.delay == 1 ? "" : (w.delay.get_den() == 1 ? tau : "(" + tau + ")·")) +
+             std::string(1, v) + ")";
+    }
     return s;
 }
 

@@ -113,6 +113,22 @@ TEST(CliTransfer, BodeJson) {
     EXPECT_EQ(o["gain_crossings"].toArray().size(), 1);
 }
 
+TEST(CliTransfer, DelayGivesProvenEnclosures) {
+    const QJsonObject o = json({"margins", "1/(p+1)", "--delay", "1", "--json"});
+    const QJsonObject omega = o["phase_crossings"].toArray()[0].toObject()["omega"].toObject();
+    const QJsonArray interval = omega["interval"].toArray();
+    ASSERT_EQ(interval.size(), 2);
+    EXPECT_LE(interval[0].toDouble(), omega["value"].toDouble());
+    EXPECT_GE(interval[1].toDouble(), omega["value"].toDouble());
+    EXPECT_NEAR(omega["value"].toDouble(), 2.0287578381104, 1e-12);
+    EXPECT_NEAR(o["gain_margin_upper"].toDouble(), 2.26182633411465, 1e-12);
+    const QJsonObject n = json({"nyquist", "3/(p+1)", "--delay=1", "--json"});
+    EXPECT_FALSE(n["closed_loop_stable"].toBool());
+    EXPECT_TRUE(n["closed_loop_imaginary"].isNull());
+    const Outcome r = run({"nyquist", "3/(p+1)", "--delay", "1"});
+    EXPECT_NE(r.out.find("вывод делается по критерию Найквиста"), std::string::npos) << r.out;
+}
+
 TEST(CliTransfer, PlotsAreWritten) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -396,3 +396,81 @@ TEST(Transfer, RandomLoopsAgreeWithExactCounts) {
 }
 
 } // namespace
+
+namespace {
+
+// k e^(-τp)/(Tp + 1): the phase reaches -180° where atan(ωT) + ωτ = π, and the critical gain
+// there is sqrt(1 + (ωT)²).
+double criticalFrequency(double t, double tau) {
+    double lo = 0, hi = std::numbers::pi / tau;
+    for (int i = 0; i < 200; ++i) {
+        const double m = (lo + hi) / 2;
+        (std::atan(m * t) + m * tau < std::numbers::pi ? lo : hi) = m;
+    }
+    return (lo + hi) / 2;
+}
+
+TEST(Transfer, FirstOrderLoopWithDelayAgainstTheClosedForm) {
+    const struct {
+        const char *formula;
+        const char *delay;
+        double k, t, tau;
+    } rows[] = {
+        {"1/(p+1)", "1", 1, 1, 1},        {"2/(p+1)", "1", 2, 1, 1},
+        {"3/(p+1)", "1", 3, 1, 1},        {"5/(2p+1)", "1/2", 5, 2, 0.5},
+        {"10/(2p+1)", "1/2", 10, 2, 0.5}, {"1/2/(p/4+1)", "3", 0.5, 0.25, 3},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.formula);
+        const TransferFunction w = parseTransfer(row.formula, ParseCoefficient(row.delay));
+        const double omega = criticalFrequency(row.t, row.tau);
+        const double critical = std::sqrt(1 + omega * row.t * omega * row.t);
+        const bool stable = row.k < critical;
+        const NyquistResult n = nyquist(w);
+        EXPECT_TRUE(n.determined);
+        EXPECT_EQ(n.closedLoopStable, stable);
+        const MarginsResult m = margins(w);
+        EXPECT_EQ(m.closedLoopStable, stable);
+        ASSERT_FALSE(m.phaseCrossings.empty());
+        const PhaseCrossing &first = m.phaseCrossings.front();
+        ASSERT_TRUE(first.omegaEnclosure);
+        EXPECT_LE(first.omegaEnclosure->lo, omega * (1 + 1e-13));
+        EXPECT_GE(first.omegaEnclosure->hi, omega * (1 - 1e-13));
+        EXPECT_NEAR(first.gainMargin.value, critical / row.k, 1e-10 * critical / row.k);
+        if (stable) {
+            ASSERT_TRUE(m.gainMarginUpper);
+            EXPECT_NEAR(m.gainMarginUpper->value, critical / row.k, 1e-10 * critical / row.k);
+            EXPECT_FALSE(m.gainMarginLower);
+        } else {
+            EXPECT_EQ(n.nyquistRight, 2);
+        }
+        if (row.k > 1) {
+            // |W| = 1 at ω = sqrt(k² - 1)/T; the margin and the delay that uses it up.
+            const double wc = std::sqrt(row.k * row.k - 1) / row.t;
+            const double phase =
+                180 - (std::atan(wc * row.t) + wc * row.tau) * 180 / std::numbers::pi;
+            ASSERT_EQ(m.gainCrossings.size(), 1u);
+            EXPECT_NEAR(*m.phaseMarginDeg, std::remainder(phase, 360.0), 1e-9);
+            if (stable) {
+                ASSERT_TRUE(m.delayMargin);
+                EXPECT_NEAR(*m.delayMargin, phase * std::numbers::pi / 180 / wc, 1e-9);
+            }
+        } else {
+            EXPECT_TRUE(m.delayUnbounded);
+        }
+    }
+}
+
+TEST(Transfer, DelayAddsToTheDelayMargin) {
+    // The delay margin of the undelayed loop is used up by the delay given.
+    const MarginsResult plain = margins(parseTransfer("2/(p(p+1)(p+2))"));
+    const MarginsResult delayed = margins(parseTransfer("2/(p(p+1)(p+2))", mpq_class(1, 2)));
+    ASSERT_TRUE(plain.delayMargin && delayed.delayMargin);
+    EXPECT_NEAR(*delayed.delayMargin, *plain.delayMargin - 0.5, 1e-9);
+    EXPECT_TRUE(delayed.closedLoopStable);
+    EXPECT_FALSE(nyquist(parseTransfer("2/(p(p+1)(p+2))", mpq_class(4, 5))).closedLoopStable);
+    EXPECT_THROW(nyquist(parseTransfer("(p+1)/(p+2)", 1)), ParseError);
+    EXPECT_THROW(nyquist(parseTransfer("1/((p^2+1)(p+1))", 1)), ParseError);
+}
+
+} // namespace
