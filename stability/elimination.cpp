@@ -68,11 +68,16 @@ QPoly interpolate(int degree, const std::function<mpq_class(long)> &value) {
         if (k != 0 && static_cast<int>(points.size()) <= degree)
             points.push_back(-k);
     }
+    std::vector<mpq_class> values;
+    for (long t : points)
+        values.push_back(value(t));
+    return interpolate(points, values);
+}
+
+QPoly interpolate(const std::vector<long> &points, const std::vector<mpq_class> &values) {
     // Newton's divided differences, then the Newton form expanded.
     const std::size_t n = points.size();
-    std::vector<mpq_class> c(n);
-    for (std::size_t i = 0; i < n; ++i)
-        c[i] = value(points[i]);
+    std::vector<mpq_class> c = values;
     for (std::size_t level = 1; level < n; ++level)
         for (std::size_t i = n - 1; i >= level; --i)
             c[i] = (c[i] - c[i - 1]) / (points[i] - points[i - level]);

@@ -33,6 +33,9 @@ mpz_class resultant(const ZPoly &a, const ZPoly &b);
 // product over all roots r of the modulus of sum_j c_j(r) x^j.
 QPoly normOver(const ZPoly &modulus, const std::vector<QPoly> &coefficients);
 
+// The polynomial through the points (distinct) with the values.
+QPoly interpolate(const std::vector<long> &points, const std::vector<mpq_class> &values);
+
 // a mod b over Q (b != 0).
 QPoly rationalRemainder(QPoly a, const QPoly &b);
 

@@ -6,6 +6,7 @@
 #include "stability/elimination.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace stability {
@@ -79,16 +80,89 @@ RangeCounts countsOf(const auto &c, int n) {
     return {c.right, c.imaginary, n - c.right - c.imaginary};
 }
 
-// Δ(n-1) of the reduced polynomial as a polynomial in the parameter, by its values at integers.
+// The leading Hurwitz minors Δ(k) of the reduced polynomial as polynomials in the parameter, for
+// the orders asked (1 <= k <= n - 1): one fraction-free elimination at each integer point leaves
+// every leading minor on the diagonal, until a minor vanishes there; an order that too many points
+// leave unread is computed alone.
+std::map<int, ZPoly> hurwitzMinors(const Family &f, const std::vector<int> &orders) {
+    const int size = *std::max_element(orders.begin(), orders.end());
+    std::map<int, ZPoly> result;
+    if (size <= 0) {
+        for (int k : orders)
+            result[k] = {1};
+        return result;
+    }
+    auto entry = [&](int i, int j) -> const ZPoly & { return f.coefficient(2 * j - i + 1); };
+    // Degree bounds: the smaller of the row and the column sums of the entries' degrees.
+    std::map<int, int> bound;
+    for (int k : orders) {
+        int rows = 0, columns = 0;
+        for (int i = 0; i < k; ++i) {
+            int r = 0, c = 0;
+            for (int j = 0; j < k; ++j) {
+                r = std::max(r, exact::degree(entry(i, j)));
+                c = std::max(c, exact::degree(entry(j, i)));
+            }
+            rows += r;
+            columns += c;
+        }
+        bound[k] = std::min(rows, columns);
+    }
+    std::map<int, std::vector<long>> points;
+    std::map<int, std::vector<mpq_class>> values;
+    const int most = std::max_element(bound.begin(), bound.end(), [](auto &a, auto &b) {
+                         return a.second < b.second;
+                     })->second;
+    for (long step = 0, t = 0; step < 2L * most + 16; ++step, t = (t > 0 ? -t : 1 - t)) {
+        bool done = true;
+        for (int k : orders)
+            done = done && static_cast<int>(points[k].size()) > bound[k];
+        if (done)
+            break;
+        std::vector<std::vector<mpz_class>> m(size, std::vector<mpz_class>(size));
+        const mpq_class point(t);
+        for (int i = 0; i < size; ++i)
+            for (int j = 0; j < size; ++j)
+                m[i][j] = exact::valueAt(entry(i, j), point).get_num();
+        mpz_class previous = 1;
+        for (int k = 0; k < size; ++k) {
+            // m[k][k] is now Δ(k + 1) at t.
+            const int order = k + 1;
+            if (std::find(orders.begin(), orders.end(), order) != orders.end() &&
+                static_cast<int>(points[order].size()) <= bound[order]) {
+                points[order].push_back(t);
+                values[order].push_back(mpq_class(m[k][k]));
+            }
+            if (m[k][k] == 0)
+                break;
+            for (int i = k + 1; i < size; ++i)
+                for (int j = k + 1; j < size; ++j) {
+                    m[i][j] = m[i][j] * m[k][k] - m[i][k] * m[k][j];
+                    mpz_divexact(m[i][j].get_mpz_t(), m[i][j].get_mpz_t(), previous.get_mpz_t());
+                }
+            previous = m[k][k];
+        }
+    }
+    for (int k : orders) {
+        if (static_cast<int>(points[k].size()) > bound[k]) {
+            // Exact integers, not made primitive: the ratios of the minors matter.
+            ZPoly z;
+            for (const mpq_class &c : exact::interpolate(points[k], values[k]))
+                z.push_back(c.get_num());
+            result[k] = std::move(z);
+        } else {
+            std::vector<std::vector<ZPoly>> m(k, std::vector<ZPoly>(k));
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; j < k; ++j)
+                    m[i][j] = entry(i, j);
+            result[k] = exact::determinant(m);
+        }
+    }
+    return result;
+}
+
 ZPoly hurwitzMinor(const Family &f) {
-    const int order = f.n - 1;
-    if (order <= 0)
-        return {1};
-    std::vector<std::vector<ZPoly>> m(order, std::vector<ZPoly>(order));
-    for (int i = 0; i < order; ++i)
-        for (int j = 0; j < order; ++j)
-            m[i][j] = f.coefficient(2 * j - i + 1);
-    return exact::determinant(m);
+    return f.n - 1 <= 0 ? ZPoly{1} : hurwitzMinors(f, {f.n - 1})[f.n - 1];
 }
 
 // The even and odd parts of the reduced polynomial in x = p^2: P holds a0 (degree floor(n/2)),
@@ -104,32 +178,6 @@ Parts parts(const Family &f) {
         (withLead ? s.p : s.q).push_back(f.a[i]);
     }
     return s;
-}
-
-// The first subresultant σ1 x + σ0 of P and Q with their formal degrees, as polynomials in the
-// parameter; where Δ(n-1) vanishes and σ1 does not, it is gcd(P, Q) there.
-std::pair<ZPoly, ZPoly> firstSubresultant(const Parts &s) {
-    const int dp = static_cast<int>(s.p.size()) - 1, dq = static_cast<int>(s.q.size()) - 1;
-    const int rows = dp + dq - 2, columns = dp + dq - 1;
-    // Row r holds x^shift P (or Q); column c is the power columns - 1 - c.
-    std::vector<std::vector<ZPoly>> sylvester(rows, std::vector<ZPoly>(columns));
-    int r = 0;
-    for (int shift = dq - 2; shift >= 0; --shift, ++r)
-        for (int k = 0; k <= dp; ++k)
-            sylvester[r][columns - 1 - (k + shift)] = s.p[k];
-    for (int shift = dp - 2; shift >= 0; --shift, ++r)
-        for (int k = 0; k <= dq; ++k)
-            sylvester[r][columns - 1 - (k + shift)] = s.q[k];
-    // The leading rows - 1 columns and the column of x^j.
-    auto coefficient = [&](int j) {
-        std::vector<std::vector<ZPoly>> m = sylvester;
-        for (std::vector<ZPoly> &row : m) {
-            row[rows - 1] = row[columns - 1 - j];
-            row.resize(rows);
-        }
-        return exact::determinant(m);
-    };
-    return {coefficient(1), coefficient(0)};
 }
 
 void mergeRoots(std::vector<AlgebraicReal> &into, const ZPoly &p) {
@@ -206,10 +254,11 @@ struct PointResult {
 
 class Solver {
 public:
-    Solver(const Family &f, bool everyValuePaired)
+    Solver(const Family &f, bool everyValuePaired, std::map<int, ZPoly> minors)
         : m_f(f)
         , m_parts(parts(f))
-        , m_everyValuePaired(everyValuePaired) {}
+        , m_everyValuePaired(everyValuePaired)
+        , m_minors(std::move(minors)) {}
 
     PointResult atRational(const mpq_class &value) const {
         PointResult r;
@@ -239,8 +288,10 @@ public:
             if (m_parts.p.size() == 2) {
                 x = {at(m_parts.p[0]), at(m_parts.p[1])};
             } else {
-                const std::pair<ZPoly, ZPoly> &s = subresultant();
-                x = {at(s.second), at(s.first)};
+                // Where Δ(n-1) = 0 and Δ(n-2) != 0, gcd(U(ω), V(ω)) is the Routh table's row p^2,
+                // Δ(n-2)/Δ(n-3) p^2 + an, times Δ(n-3).
+                x = {field.multiply(at(m_f.a[m_f.n]), at(m_minors.at(m_f.n - 3))),
+                     at(m_minors.at(m_f.n - 2))};
             }
             if (!field.isZero(x[1])) {
                 // The root x0 = -x[0]/x[1] of gcd(P, Q) there: p = ±sqrt(x0).
@@ -275,17 +326,11 @@ public:
     }
 
 private:
-    const std::pair<ZPoly, ZPoly> &subresultant() {
-        if (!m_subresultant)
-            m_subresultant = firstSubresultant(m_parts);
-        return *m_subresultant;
-    }
-
     const Family &m_f;
     Parts m_parts;
     bool m_everyValuePaired = false; // Δ(n-1) vanishes identically
     exact::NormRoots m_norms;
-    std::optional<std::pair<ZPoly, ZPoly>> m_subresultant;
+    std::map<int, ZPoly> m_minors; // Δ(n-2) and Δ(n-3) where n >= 4
 };
 
 void checkSizes(const ParametricPolynomial &characteristic, const Family &f) {
@@ -342,8 +387,11 @@ RangeResult stableRange(const ParametricPolynomial &characteristic) {
     mergeRoots(candidates, f.a[0]);
     mergeRoots(candidates, f.a[f.n]);
     bool everyValuePaired = false;
+    std::map<int, ZPoly> minors;
     if (f.n >= 2) {
-        const ZPoly minor = hurwitzMinor(f);
+        minors = f.n >= 4 ? hurwitzMinors(f, {f.n - 1, f.n - 2, f.n - 3})
+                          : std::map<int, ZPoly>{{f.n - 1, hurwitzMinor(f)}};
+        const ZPoly minor = minors[f.n - 1];
         everyValuePaired = minor.empty();
         if (everyValuePaired)
             mergePairedCandidates(candidates, f);
@@ -366,7 +414,7 @@ RangeResult stableRange(const ParametricPolynomial &characteristic) {
         gaps.push_back(countsOf(substitute(f, sample)));
     }
 
-    Solver solver(f, everyValuePaired);
+    Solver solver(f, everyValuePaired, std::move(minors));
     const int total = f.n + f.shift;
     std::optional<AlgebraicReal> low;
     for (std::size_t i = 0; i < candidates.size(); ++i) {

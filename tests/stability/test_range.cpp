@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <complex>
 #include <random>
 
 namespace {
@@ -279,6 +280,21 @@ TEST(StableRange, randomFamiliesHaveConstantCountsBetweenExactBoundaries) {
             const bool oscillatory = std::find(b.kinds.begin(), b.kinds.end(),
                                                BoundaryKind::Oscillatory) != b.kinds.end();
             EXPECT_EQ(oscillatory, !b.omegas.empty());
+            // D(jω) = 0 at the boundary, to double accuracy.
+            const double k = nearestDouble(b.value);
+            for (const AlgebraicReal &omega : b.omegas) {
+                const double w = nearestDouble(omega);
+                std::complex<double> value = 0;
+                double scale = 0;
+                for (const QPoly &c : f.coefficients) {
+                    double a = 0;
+                    for (std::size_t i = c.size(); i-- > 0;)
+                        a = a * k + c[i].get_d();
+                    value = value * std::complex<double>(0, w) + a;
+                    scale = scale * w + std::abs(a) + 1e-300;
+                }
+                EXPECT_LT(std::abs(value), 1e-6 * scale) << algebraicText(omega);
+            }
         }
     }
     // The generator must reach the cases the checks are for.
