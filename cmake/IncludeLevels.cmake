@@ -25,6 +25,7 @@ set(levels
   "shell=7"           # the splash, the main window, the menu and the run
   "cli=8"             # zelmar-cli
   "lab=8"             # zelmar-lab
+  "web=9"             # the web page's bridge to the cores (built with emscripten)
 )
 # Folders that hold no library of the programs.
 set(unchecked tests bench fuzz docs tools packaging cmake)

@@ -4,11 +4,13 @@
 #   run      builds the programs in build/ and starts zelmar;
 #   test     builds everything in build/ and runs every test;
 #   package  builds the Debian package in build-deb/;
+#   web      builds the page build-web/index.html (GMP, MPFR, FLINT and Arb for WebAssembly are
+#            built once into ${ZELMAR_WEB_CACHE:-/var/cache/zelmar-web} and reused);
 #   deps     only installs: the groups named after it, or every group.
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 run|test|package|deps [GROUP...]" >&2
+    echo "usage: $0 run|test|package|web|deps [GROUP...]" >&2
     exit 2
 }
 mode=${1:-}
@@ -21,6 +23,7 @@ case "$mode" in
 run) groups=(build fonts) ;;
 test) groups=(build fonts package tests checks) ;;
 package) groups=(build fonts package) ;;
+web) groups=(web) ;;
 deps)
     if [ $# -gt 0 ]; then
         groups=("$@")
@@ -74,5 +77,12 @@ package)
     cmake --build build-deb -j"$jobs"
     (cd build-deb && cpack)
     ls build-deb/*.deb
+    ;;
+web)
+    libs=$(web/buildlibs.sh)
+    NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs emcmake cmake -S web -B build-web \
+        -DZELMAR_WEB_LIBS="$libs" ${ZELMAR_WEB_CMAKE_ARGS:-}
+    NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs cmake --build build-web -j"$jobs"
+    ls -l build-web/index.html
     ;;
 esac

@@ -1,0 +1,155 @@
+// The page's entry to the cores: one call per task, named as the zelmar-cli command, returning the
+// report and the JSON exactly as zelmar-cli prints them, or its Russian message; the figures stay
+// here and are drawn as SVG for whatever part of the plane the page asks for (zoom and pan).
+
+#include "figures/core/discretefigures.h"
+#include "figures/core/stabilityfigures.h"
+#include "figures/core/svgwriter.h"
+#include "report/discretereport.h"
+#include "report/stabilityreport.h"
+#include "stability/discrete.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+using emscripten::val;
+
+// Arguments that make no task: the message zelmar-cli prints after "zelmar-cli: ".
+struct UsageProblem {
+    std::string message;
+};
+
+struct Result {
+    std::string report;
+    std::string json;
+    std::vector<figures::Figure> figures;
+};
+
+// The figures of the last task, for figureSvg.
+std::vector<figures::Figure> g_figures;
+
+// The line split at blanks, as a shell splits the command's words.
+std::vector<std::string> words(const std::string &line) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : line) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (!word.empty())
+                out.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        out.push_back(word);
+    return out;
+}
+
+// platform::errorDisplayText without Qt: a message that ends in a letter or a digit gets its full
+// stop. A non-ASCII last character (a Cyrillic letter, a quote mark) sorts after "." as in Qt.
+std::string displayText(const std::string &message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
+Result stabilityTask(const std::vector<std::string> &w, const val &options) {
+    if (w.empty())
+        throw UsageProblem{"stability ждёт коэффициенты a0 a1 … an"};
+    const bool compressed =
+        options["scale"].isString() && options["scale"].as<std::string>() == "compressed";
+    const stability::Polynomial p = stability::ParsePolynomial(w);
+    const stability::Analysis a = stability::Analyze(p);
+    return {report::StabilityReport(p, a),
+            report::StabilityJson(p, a) + "\n",
+            {figures::MikhailovFigure(p, a, compressed), figures::RootsFigure(p, a)}};
+}
+
+Result discreteTask(const std::vector<std::string> &w, const val &) {
+    if (w.empty())
+        throw UsageProblem{"discrete ждёт коэффициенты a0 a1 … an или формулу в z"};
+    const stability::DiscreteInput input = stability::ParseDiscrete(w);
+    const stability::Polynomial &p = input.polynomial;
+    const stability::DiscreteAnalysis a = stability::AnalyzeDiscrete(p);
+    return {report::DiscreteReport(p, a, input.closedLoopNote),
+            report::DiscreteJson(p, a) + "\n",
+            {figures::DiscreteHodographFigure(p, a)}};
+}
+
+val boxObject(const figures::Box &b) {
+    val o = val::object();
+    o.set("left", b.left);
+    o.set("right", b.right);
+    o.set("bottom", b.bottom);
+    o.set("top", b.top);
+    return o;
+}
+
+// {ok, report, json, figures: [{title, description, caption, view}]} or {ok: false, error, usage}.
+val run(const std::string &mode, const std::string &line, const val &options) {
+    val out = val::object();
+    g_figures.clear();
+    try {
+        const std::vector<std::string> w = words(line);
+        Result r;
+        if (mode == "stability")
+            r = stabilityTask(w, options);
+        else if (mode == "discrete")
+            r = discreteTask(w, options);
+        else
+            throw UsageProblem{"неизвестная команда " + mode};
+        out.set("ok", true);
+        out.set("report", r.report);
+        out.set("json", r.json);
+        val list = val::array();
+        for (const figures::Figure &f : r.figures) {
+            val o = val::object();
+            o.set("title", f.title);
+            o.set("description", f.description);
+            o.set("caption", f.caption);
+            o.set("view", boxObject(f.view));
+            list.call<void>("push", o);
+        }
+        out.set("figures", list);
+        g_figures = std::move(r.figures);
+    } catch (const UsageProblem &e) {
+        out.set("ok", false);
+        out.set("usage", true);
+        out.set("error", e.message);
+    } catch (const std::exception &e) {
+        out.set("ok", false);
+        out.set("usage", false);
+        out.set("error", displayText(e.what()));
+    }
+    return out;
+}
+
+std::string figureSvg(int index, double left, double right, double bottom, double top, int width,
+                      int height) {
+    if (index < 0 || index >= static_cast<int>(g_figures.size()))
+        return "";
+    return figures::figureSvg(g_figures[index], {left, right, bottom, top}, width, height);
+}
+
+// The modes this build knows, so the page offers no other.
+val modes() {
+    val list = val::array();
+    for (const char *m : {"stability", "discrete"})
+        list.call<void>("push", std::string(m));
+    return list;
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(zelmar) {
+    emscripten::function("run", &run);
+    emscripten::function("figureSvg", &figureSvg);
+    emscripten::function("modes", &modes);
+}
