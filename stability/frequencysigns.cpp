@@ -8,53 +8,31 @@ namespace stability {
 
 using namespace exact;
 
+namespace {
+
+// The signs of p just left and right of ω: with a root of multiplicity m there, the right sign is
+// that of the m-th derivative at ω and the left one that times (-1)^m.
+void sides(const ZPoly &p, AlgebraicReal &omega, int &left, int &right) {
+    left = right = 0;
+    ZPoly q = p;
+    for (int m = 0; !q.empty(); ++m) {
+        const int s = signAt(q, omega);
+        if (s != 0) {
+            right = s;
+            left = m % 2 == 0 ? s : -s;
+            return;
+        }
+        q = derivative(q);
+    }
+}
+
+} // namespace
+
 LocalSigns localSigns(const ZPoly &u, const ZPoly &v, AlgebraicReal omega) {
-    struct Part {
-        const ZPoly *poly;
-        bool root = false;
-        Sturm sturm{ZPoly{1}};
-    };
-    Part parts[2] = {{&u}, {&v}};
-    for (Part &part : parts) {
-        if (part.poly->empty())
-            continue;
-        part.root = signAt(*part.poly, omega) == 0;
-        part.sturm = Sturm(squareFreePart(primitive(*part.poly)));
-    }
-    mpq_class delta = 1;
-    long bits = 8;
-    while (true) {
-        mpq_class a, b;
-        if (omega.isRational()) {
-            a = omega.lo - delta;
-            b = omega.lo + delta;
-            delta /= 2;
-        } else {
-            a = omega.lo;
-            b = omega.hi;
-        }
-        bool isolated = true;
-        for (const Part &part : parts)
-            if (!part.poly->empty())
-                isolated = isolated && part.sturm.countIn(a, b) == (part.root ? 1 : 0) &&
-                           exact::signAt(*part.poly, a) != 0 && exact::signAt(*part.poly, b) != 0;
-        if (isolated) {
-            LocalSigns s;
-            if (!u.empty()) {
-                s.uLeft = exact::signAt(u, a);
-                s.uRight = exact::signAt(u, b);
-            }
-            if (!v.empty()) {
-                s.vLeft = exact::signAt(v, a);
-                s.vRight = exact::signAt(v, b);
-            }
-            return s;
-        }
-        if (!omega.isRational()) {
-            refine(omega, bits);
-            bits *= 2;
-        }
-    }
+    LocalSigns s;
+    sides(u, omega, s.uLeft, s.uRight);
+    sides(v, omega, s.vLeft, s.vRight);
+    return s;
 }
 
 int directionClass(int su, int sv) {

@@ -3,6 +3,10 @@
 #include "stability/counts.h"
 #include "stability/formula.h"
 
+#include <arb.h>
+#include <flint/fmpz_poly.h>
+#include <flint/fmpz_poly_factor.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -49,42 +53,81 @@ std::string polynomialText(const ZPoly &p, char variable) {
     return s;
 }
 
-// Closed rational intervals for the values of polynomials at an algebraic point.
-struct QInterval {
-    mpq_class lo, hi;
+// Balls of Arb for the values of integer polynomials at an algebraic point.
+class Ball {
+public:
+    Ball() { arb_init(m_value); }
+    ~Ball() { arb_clear(m_value); }
+    Ball(const Ball &) = delete;
+    Ball &operator=(const Ball &) = delete;
+    arb_ptr get() { return m_value; }
+
+private:
+    arb_t m_value;
 };
 
-QInterval multiply(const QInterval &a, const QInterval &b) {
-    const mpq_class p[4] = {a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi};
-    return {*std::min_element(p, p + 4), *std::max_element(p, p + 4)};
+mpq_class toRational(const arf_t x) {
+    fmpz_t m, e;
+    fmpz_init(m);
+    fmpz_init(e);
+    arf_get_fmpz_2exp(m, e, x);
+    mpz_class man;
+    fmpz_get_mpz(man.get_mpz_t(), m);
+    const long exponent = fmpz_get_si(e);
+    fmpz_clear(m);
+    fmpz_clear(e);
+    mpq_class q(man);
+    if (exponent >= 0)
+        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(exponent));
+    else
+        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-exponent));
+    return q;
 }
 
-QInterval evaluate(const ZPoly &p, const QInterval &x) {
-    QInterval r{0, 0};
+// The ball holding [a.lo, a.hi].
+void ballOf(arb_t out, const AlgebraicReal &a, slong prec) {
+    fmpq_t q;
+    fmpq_init(q);
+    Ball lo, hi;
+    fmpq_set_mpq(q, a.lo.get_mpq_t());
+    arb_set_fmpq(lo.get(), q, prec);
+    fmpq_set_mpq(q, a.hi.get_mpq_t());
+    arb_set_fmpq(hi.get(), q, prec);
+    arb_union(out, lo.get(), hi.get(), prec);
+    fmpq_clear(q);
+}
+
+void evaluate(arb_t out, const ZPoly &p, const arb_t x, slong prec) {
+    arb_zero(out);
+    fmpz_t c;
+    fmpz_init(c);
     for (auto it = p.rbegin(); it != p.rend(); ++it) {
-        r = multiply(r, x);
-        r.lo += *it;
-        r.hi += *it;
+        arb_mul(out, out, x, prec);
+        fmpz_set_mpz(c, it->get_mpz_t());
+        arb_add_fmpz(out, out, c, prec);
     }
-    return r;
+    fmpz_clear(c);
 }
 
-double downward(const mpq_class &q) {
-    const double d = q.get_d();
-    return mpq_class(d) > q ? std::nextafter(d, -INFINITY) : d;
+// The precision that keeps `bits` of the values: the coefficients' size and the degree's share.
+slong precisionFor(const ZPoly &p, long bits) {
+    long size = 0;
+    for (const mpz_class &c : p)
+        size = std::max<long>(size, static_cast<long>(mpz_sizeinbase(c.get_mpz_t(), 2)));
+    return static_cast<slong>(bits + size + 8 * static_cast<long>(p.size()) + 32);
 }
 
-double upward(const mpq_class &q) {
-    const double d = q.get_d();
-    return mpq_class(d) < q ? std::nextafter(d, INFINITY) : d;
-}
-
-bool containsZero(const QInterval &i) {
-    return i.lo <= 0 && i.hi >= 0;
-}
-
-QInterval pointOf(const AlgebraicReal &a) {
-    return {a.lo, a.hi};
+// The sign of p on the ball of a at `bits`, 0 when the ball does not decide it.
+int ballSign(const ZPoly &p, const AlgebraicReal &a, long bits) {
+    const slong prec = precisionFor(p, bits);
+    Ball x, v;
+    ballOf(x.get(), a, prec);
+    evaluate(v.get(), p, x.get(), prec);
+    if (arb_is_positive(v.get()))
+        return 1;
+    if (arb_is_negative(v.get()))
+        return -1;
+    return 0;
 }
 
 } // namespace
@@ -214,62 +257,185 @@ int signAt(const ZPoly &p, AlgebraicReal &a) {
         return 0;
     if (a.isRational())
         return exact::signAt(p, a.lo);
+    // Most values are far from zero: a ball decides them without any exact arithmetic.
+    for (long bits = 32; bits <= 128; bits *= 2) {
+        refine(a, bits);
+        if (const int s = ballSign(p, a, bits))
+            return s;
+    }
     const ZPoly g = exact::gcd(primitive(p), a.poly);
     if (degree(g) >= 1 && exact::signAt(g, a.lo) * exact::signAt(g, a.hi) < 0)
         return 0;
-    // p has no root at a: narrow a until p has none in its closed interval either.
-    const Sturm sturm(squareFreePart(primitive(p)));
-    for (long bits = 8;
-         !a.isRational() && (sturm.countIn(a.lo, a.hi) > 0 || exact::signAt(p, a.lo) == 0);
-         bits *= 2)
+    for (long bits = 256;; bits *= 2) {
         refine(a, bits);
-    if (a.isRational())
-        return exact::signAt(p, a.lo);
-    return exact::signAt(p, a.hi);
+        if (a.isRational())
+            return exact::signAt(p, a.lo);
+        if (const int s = ballSign(p, a, bits))
+            return s;
+    }
 }
 
-std::vector<AlgebraicReal> positiveRealRoots(const ZPoly &p) {
+namespace {
+
+// A rational r with r² <= x (below = true) or r² >= x, within 2^-k of √x.
+mpq_class squareRootBound(const mpq_class &x, long k, bool below) {
+    // √x ≈ isqrt(x · 4^k) / 2^k.
+    mpq_class scaled = x;
+    mpq_mul_2exp(scaled.get_mpq_t(), scaled.get_mpq_t(), static_cast<mp_bitcnt_t>(2 * k));
+    mpz_class floor = scaled.get_num() / scaled.get_den();
+    mpz_class root;
+    mpz_sqrt(root.get_mpz_t(), floor.get_mpz_t());
+    if (!below)
+        root += 1;
+    mpq_class r(root);
+    mpq_div_2exp(r.get_mpq_t(), r.get_mpq_t(), static_cast<mp_bitcnt_t>(k));
+    return r;
+}
+
+// ω = √ξ for a positive root ξ of f: a root of f(ω²) in an interval whose squares stay inside
+// the one that isolates ξ, so it isolates ω among the roots of f(ω²).
+AlgebraicReal squareRoot(AlgebraicReal xi) {
+    ZPoly f2(2 * xi.poly.size() - 1, 0);
+    for (std::size_t k = 0; k < xi.poly.size(); ++k)
+        f2[2 * k] = xi.poly[k];
+    if (xi.isRational()) {
+        const mpq_class &q = xi.lo;
+        mpz_class n, d;
+        if (mpz_perfect_square_p(q.get_num_mpz_t()) && mpz_perfect_square_p(q.get_den_mpz_t())) {
+            mpz_sqrt(n.get_mpz_t(), q.get_num_mpz_t());
+            mpz_sqrt(d.get_mpz_t(), q.get_den_mpz_t());
+            return algebraicFromRational(mpq_class(n, d));
+        }
+        // den·ω² - num has the roots ±√ξ only: any interval of positive numbers around it.
+        return AlgebraicReal{f2, squareRootBound(q, 8, true), squareRootBound(q, 8, false)};
+    }
+    const mpq_class outerLo = xi.lo, outerHi = xi.hi;
+    for (long bits = 8; xi.lo == outerLo || xi.hi == outerHi; bits *= 2) {
+        refine(xi, bits);
+        if (xi.isRational())
+            return squareRoot(xi);
+    }
+    for (long k = 8;; k *= 2) {
+        const mpq_class a = squareRootBound(xi.lo, k, true), b = squareRootBound(xi.hi, k, false);
+        if (a * a > outerLo && b * b < outerHi)
+            return AlgebraicReal{f2, a, b};
+    }
+}
+
+// The positive roots of p, each with its irreducible factor (the square-free part beyond the
+// sizes where factoring is cheap), isolated by Descartes' rule: no Sturm chain, no negative root.
+std::vector<AlgebraicReal> positiveRootsOf(const ZPoly &input) {
+    ZPoly p = shiftDown(input, lowestIndex(input));
+    std::vector<ZPoly> factors;
+    const ZPoly squareFree = primitive(squareFreePart(p));
+    if (degree(squareFree) < 1)
+        return {};
+    if (degree(squareFree) > 160 || bitCount(squareFree) > (1L << 16)) {
+        factors.push_back(squareFree);
+    } else {
+        fmpz_poly_t f;
+        fmpz_poly_init(f);
+        for (std::size_t i = 0; i < squareFree.size(); ++i)
+            fmpz_poly_set_coeff_mpz(f, static_cast<slong>(i), squareFree[i].get_mpz_t());
+        fmpz_poly_factor_t fac;
+        fmpz_poly_factor_init(fac);
+        fmpz_poly_factor(fac, f);
+        for (slong i = 0; i < fac->num; ++i) {
+            const fmpz_poly_struct *g = fac->p + i;
+            ZPoly z(static_cast<std::size_t>(fmpz_poly_length(g)));
+            for (slong k = 0; k < fmpz_poly_length(g); ++k)
+                fmpz_poly_get_coeff_mpz(z[static_cast<std::size_t>(k)].get_mpz_t(), g, k);
+            factors.push_back(std::move(z));
+        }
+        fmpz_poly_factor_clear(fac);
+        fmpz_poly_clear(f);
+    }
     std::vector<AlgebraicReal> out;
-    for (AlgebraicReal &r : realRoots(p))
-        if (sign(r) > 0)
-            out.push_back(std::move(r));
+    for (ZPoly &g : factors) {
+        g = primitive(g);
+        if (degree(g) < 1)
+            continue;
+        if (g.back() < 0)
+            for (mpz_class &c : g)
+                c = -c;
+        if (degree(g) == 1) {
+            const mpq_class r = fraction(-g[0], g[1]);
+            if (r > 0)
+                out.push_back(algebraicFromRational(r));
+            continue;
+        }
+        for (const Interval &i : exact::positiveRoots(g))
+            out.push_back(i.lo == i.hi ? algebraicFromRational(i.lo)
+                                       : AlgebraicReal{g, i.lo, i.hi});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const AlgebraicReal &a, const AlgebraicReal &b) { return compare(a, b) < 0; });
     return out;
+}
+
+} // namespace
+
+std::vector<AlgebraicReal> positiveRealRoots(const ZPoly &p) {
+    const ZPoly q = shiftDown(p, lowestIndex(p));
+    bool even = true;
+    for (std::size_t k = 1; k < q.size(); k += 2)
+        even = even && q[k] == 0;
+    std::vector<AlgebraicReal> out;
+    if (even && degree(q) >= 2) {
+        // q(ω) = f(ω²): the roots of f, of half the degree, and their square roots.
+        ZPoly f;
+        for (std::size_t k = 0; k < q.size(); k += 2)
+            f.push_back(q[k]);
+        for (AlgebraicReal &xi : positiveRootsOf(f))
+            out.push_back(squareRoot(std::move(xi)));
+        return out;
+    }
+    return positiveRootsOf(p);
 }
 
 Enclosure ratioAt(const ZPoly &p, const ZPoly &q, AlgebraicReal &omega, long bits) {
     for (long precision = bits;; precision *= 2) {
         refine(omega, precision);
-        const QInterval x = pointOf(omega);
-        const QInterval a = evaluate(p, x), b = evaluate(q, x);
-        if (containsZero(b)) {
+        const slong prec = std::max(precisionFor(p, precision), precisionFor(q, precision));
+        Ball x, a, b, r;
+        ballOf(x.get(), omega, prec);
+        evaluate(a.get(), p, x.get(), prec);
+        evaluate(b.get(), q, x.get(), prec);
+        if (arb_contains_zero(b.get())) {
             if (omega.isRational())
                 throw std::domain_error("ratioAt: division by zero");
             continue;
         }
-        const QInterval inverse{1 / b.hi, 1 / b.lo};
-        const QInterval r = multiply(a, inverse);
-        const mpq_class width = r.hi - r.lo;
-        mpq_class allowed = abs(r.lo) > abs(r.hi) ? mpq_class(abs(r.lo)) : mpq_class(abs(r.hi));
-        mpq_div_2exp(allowed.get_mpq_t(), allowed.get_mpq_t(), static_cast<mp_bitcnt_t>(bits));
-        if (width > allowed && !omega.isRational() && precision < 64 * bits)
+        arb_div(r.get(), a.get(), b.get(), prec);
+        if (arb_rel_accuracy_bits(r.get()) < bits && !omega.isRational() && precision < 64 * bits &&
+            !arb_contains_zero(r.get()))
             continue;
         Enclosure e;
-        e.lo = downward(r.lo);
-        e.hi = upward(r.hi);
-        e.value = nearest((r.lo + r.hi) / 2);
-        e.lower = r.lo;
-        e.upper = r.hi;
+        arf_t lo, hi;
+        arf_init(lo);
+        arf_init(hi);
+        arb_get_lbound_arf(lo, r.get(), prec);
+        arb_get_ubound_arf(hi, r.get(), prec);
+        e.lower = toRational(lo);
+        e.upper = toRational(hi);
+        e.lo = arf_get_d(lo, ARF_RND_FLOOR);
+        e.hi = arf_get_d(hi, ARF_RND_CEIL);
+        e.value = arf_get_d(arb_midref(r.get()), ARF_RND_NEAR);
+        arf_clear(lo);
+        arf_clear(hi);
         return e;
     }
 }
 
 double argumentDegrees(const ZPoly &u, const ZPoly &v, AlgebraicReal &omega) {
     refine(omega, 96);
-    const QInterval x = pointOf(omega);
-    const QInterval a = evaluate(u, x), b = evaluate(v, x);
-    const double re = nearest((a.lo + a.hi) / 2);
-    const double im = nearest((b.lo + b.hi) / 2);
-    double degrees = std::atan2(im, re) * 180.0 / std::numbers::pi;
+    const slong prec = std::max(precisionFor(u, 96), precisionFor(v, 96));
+    Ball x, a, b, angle;
+    ballOf(x.get(), omega, prec);
+    evaluate(a.get(), u, x.get(), prec);
+    evaluate(b.get(), v, x.get(), prec);
+    arb_atan2(angle.get(), b.get(), a.get(), prec);
+    double degrees = arf_get_d(arb_midref(angle.get()), ARF_RND_NEAR) * 180.0 / std::numbers::pi;
     if (degrees <= -180.0)
         degrees += 360.0;
     return degrees;
