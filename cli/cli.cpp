@@ -3,6 +3,7 @@
 #include "calc/core/numbertext.h"
 #include "cli/calculators.h"
 #include "cli/discretecommand.h"
+#include "cli/dpartitioncommand.h"
 #include "cli/locuscommand.h"
 #include "cli/stabilitycommand.h"
 #include "cli/transfercommand.h"
@@ -21,6 +22,8 @@ const char kUsage[] = "Использование: zelmar-cli g3|g4|g5|k2|vish �
                       "                          [--scale normal|compressed] [--size ШxВ]]\n"
                       "               zelmar-cli discrete a0 a1 … an | ФОРМУЛА [--json]\n"
                       "                          [--plot ФАЙЛ [--size ШxВ]]\n"
+                      "               zelmar-cli nyquist|margins|bode W [--delay τ] [--json]\n"
+                      "                          [--asymptotic] [--plot ФАЙЛ [--size ШxВ]]\n"
                       "Подробнее: zelmar-cli --help\n";
 
 struct Arguments {
@@ -172,6 +175,8 @@ int RunCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
     // Their options (--param, --at, ...) are their own.
     if (args[0] == "locus")
         return runLocus(args, out, err);
+    if (args[0] == "dpartition")
+        return runDPartition(args, out, err);
     try {
         const Arguments a = parse(args);
         if (a.help) {

@@ -109,4 +109,76 @@ TEST(CliLocus, MistakesAndFailures) {
     }
 }
 
+TEST(CliDPartition, OneParameterSegmentsAndJson) {
+    const Outcome r = run({"dpartition", "p^3 + 6p^2 + 8p + K", "--param", "K"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Система устойчива при K ∈ (0; 48)."), std::string::npos) << r.out;
+    const QJsonObject j = jsonOf(run({"dpartition", "K/(p(p+2)(p+4))", "--json"}));
+    const QJsonArray segments = j["segments"].toArray();
+    ASSERT_EQ(segments.size(), 3);
+    EXPECT_TRUE(segments[0]["low"].isNull());
+    EXPECT_EQ(segments[1]["high"]["exact"].toString(), "48");
+    EXPECT_TRUE(segments[1]["stable"].toBool());
+    EXPECT_EQ(segments[2]["right"].toInt(), 2);
+}
+
+TEST(CliDPartition, VyshnegradskyPlane) {
+    const QJsonObject j =
+        jsonOf(run({"dpartition", "p^3 + Ap^2 + Bp + 1", "--params", "A,B", "--json"}));
+    EXPECT_EQ(j["stability_conditions"].toArray(), QJsonArray({"A > 0", "AB - 1 > 0"}));
+    const QJsonArray boundaries = j["boundaries"].toArray();
+    ASSERT_EQ(boundaries.size(), 1);
+    EXPECT_EQ(boundaries[0]["kind"].toString(), "oscillatory");
+    EXPECT_EQ(boundaries[0]["A"].toString(), "1/ω^2");
+    EXPECT_EQ(boundaries[0]["B"].toString(), "ω^2");
+    int stable = 0;
+    for (const QJsonValue &region : j["regions"].toArray())
+        stable += region["right"].toInt() == 0 && region["imaginary"].toInt() == 0;
+    EXPECT_EQ(stable, 1);
+}
+
+// --at gives what "stability" says of the substituted polynomial.
+TEST(CliDPartition, PointEqualsStabilityOfTheSubstitutedPolynomial) {
+    const struct {
+        std::vector<std::string> at;
+        std::vector<std::string> coefficients;
+    } rows[] = {
+        {{"--at", "A=2,B=1"}, {"1", "2", "1", "1"}},
+        {{"--at", "A=1/2,B=2"}, {"1", "1/2", "2", "1"}}, // on AB = 1: the boundary
+        {{"--at", "B=1,A=1/4"}, {"1", "1/4", "1", "1"}}, // names in either order
+        {{"--at", "A=-1,B=3"}, {"1", "-1", "3", "1"}},
+    };
+    for (const auto &row : rows) {
+        std::vector<std::string> args{"dpartition", "p^3 + Ap^2 + Bp + 1", "--json"};
+        args.insert(args.end(), row.at.begin(), row.at.end());
+        const QJsonObject point = jsonOf(run(args));
+        std::vector<std::string> stabilityArgs{"stability"};
+        stabilityArgs.insert(stabilityArgs.end(), row.coefficients.begin(), row.coefficients.end());
+        stabilityArgs.push_back("--json");
+        const QJsonObject whole = jsonOf(run(stabilityArgs));
+        for (const char *key : {"right", "imaginary", "left", "stable"})
+            EXPECT_EQ(point[key], whole[key]) << key << " at " << row.at[1];
+    }
+}
+
+TEST(CliDPartition, MistakesAndFailures) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char *message;
+    } rows[] = {
+        {{"dpartition", "p^3 + Ap^2 + Bp + 1", "--params", "A"}, 2, "два параметра"},
+        {{"dpartition", "p^3 + Ap^2 + Bp + 1", "--at", "A=1"}, 2, "A=a,B=b"},
+        {{"dpartition", "p^3 + Ap^2 + Bp + 1", "--params", "A,B", "--at", "A=1,C=2"}, 2, "A и B"},
+        {{"dpartition", "p^3 + Ap^2 + Bp + 1", "--at", "A=1,C=2"}, 1, "нет параметра C"},
+        {{"dpartition", "p^3 + Ap^2 + Bp + 1", "--negative"}, 2, "не относится"},
+        {{"dpartition", "p^2 + ABp + 1"}, 1, "не линеен по параметрам A и B"},
+    };
+    for (const auto &row : rows) {
+        const Outcome r = run(row.args);
+        EXPECT_EQ(r.status, row.status) << row.args.back();
+        EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+    }
+}
+
 } // namespace

@@ -1,0 +1,102 @@
+#include "cli/dpartitioncommand.h"
+
+#include "cli/cli.h"
+#include "cli/locuscommand.h"
+#include "cli/usage.h"
+#include "figures/core/dpartitionfigures.h"
+#include "platform/application.h"
+#include "report/dpartitionreport.h"
+#include "stability/analysis.h"
+#include "stability/dpartition.h"
+
+#include <ostream>
+
+namespace cli {
+namespace {
+
+const char kUsage[] = "Использование: zelmar-cli dpartition ФОРМУЛА --param ИМЯ | --params A,B\n"
+                      "                          [--at A=a,B=b] [--json] [--plot ФАЙЛ]\n"
+                      "Подробнее: zelmar-cli --help\n";
+
+std::pair<std::string, std::string> splitPair(const std::string &text, char mark,
+                                              const std::string &what) {
+    const auto at = text.find(mark);
+    if (at == std::string::npos || at == 0 || at + 1 == text.size())
+        throw UsageError(what);
+    return {text.substr(0, at), text.substr(at + 1)};
+}
+
+} // namespace
+
+int runDPartition(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    ParameterArguments a;
+    std::string first, second, atA, atB;
+    try {
+        a = parseParameterArguments(args, {"--param", "--params", "--at"});
+        if (!a.param.empty() && !a.params.empty())
+            throw UsageError("ключи --param и --params вместе не задаются");
+        if (!a.params.empty())
+            std::tie(first, second) =
+                splitPair(a.params, ',', "--params задаёт два параметра через запятую: A,B");
+        if (!a.at.empty()) {
+            if (!a.param.empty())
+                throw UsageError("ключ --at задаёт точку плоскости двух параметров");
+            const std::string problem = "--at задаёт точку как A=a,B=b";
+            const auto [left, right] = splitPair(a.at, ',', problem);
+            const auto [nameA, valueA] = splitPair(left, '=', problem);
+            const auto [nameB, valueB] = splitPair(right, '=', problem);
+            if (first.empty()) {
+                first = nameA;
+                second = nameB;
+            }
+            if (nameA == first && nameB == second) {
+                atA = valueA;
+                atB = valueB;
+            } else if (nameA == second && nameB == first) {
+                atA = valueB;
+                atB = valueA;
+            } else {
+                throw UsageError("--at должен назвать параметры " + first + " и " + second);
+            }
+            if (!a.plot.empty())
+                throw UsageError("ключ --plot с --at не задаётся");
+        }
+    } catch (const UsageError &e) {
+        err << "zelmar-cli: " << e.message << '\n' << kUsage;
+        return kExitUsage;
+    }
+    try {
+        const stability::Formula formula = stability::ParseFormula(a.formula);
+        const bool two = !first.empty() || (a.param.empty() && formula.parameters.size() == 2);
+        if (!two) {
+            const stability::OneParameterPartition d = stability::oneParameterPartition(
+                stability::linearFamily(stability::toParametric(formula, a.param)));
+            if (!a.plot.empty())
+                writeFigure(figures::OnePartitionFigure(d, a.formula), a.plot);
+            out << (a.json ? report::OnePartitionJson(d, a.formula) + "\n"
+                           : report::OnePartitionReport(d, a.formula));
+            return kExitOk;
+        }
+        const stability::TwoParameterPolynomial t =
+            stability::toTwoParameter(formula, first, second);
+        if (!atA.empty()) {
+            const mpq_class va = stability::ParseCoefficient(atA),
+                            vb = stability::ParseCoefficient(atB);
+            const stability::Polynomial p = stability::Polynomial::fromCoefficients(t.at(va, vb));
+            const stability::Analysis an = stability::Analyze(p);
+            out << (a.json ? report::PointJson(an) + "\n" : report::PointReport(t, va, vb, an));
+            return kExitOk;
+        }
+        const stability::TwoParameterPartition d = stability::twoParameterPartition(t);
+        if (!a.plot.empty())
+            writeFigure(figures::TwoPartitionFigure(d, a.formula), a.plot);
+        out << (a.json ? report::TwoPartitionJson(d, a.formula) + "\n"
+                       : report::TwoPartitionReport(d, a.formula));
+        return kExitOk;
+    } catch (const std::exception &e) {
+        err << platform::errorDisplayText(e.what()) << '\n';
+        return kExitError;
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,177 @@
+#include "figures/core/dpartitionfigures.h"
+
+#include "figures/core/stabilityfigures.h"
+
+#include <cmath>
+#include <complex>
+
+namespace figures {
+namespace {
+
+std::string regionLabel(const stability::PartitionCounts &c) {
+    std::string s = "D(" + std::to_string(c.right) + ")";
+    if (c.right == 0 && c.imaginary == 0)
+        s += " устойчива";
+    return s;
+}
+
+// Splits a sampled curve at non-finite points and at jumps longer than `jump`.
+std::vector<std::vector<Point>> pieces(const std::vector<Point> &points, double jump) {
+    std::vector<std::vector<Point>> out(1);
+    for (const Point &p : points) {
+        const bool finite = std::isfinite(p.x) && std::isfinite(p.y);
+        if (!finite) {
+            if (!out.back().empty())
+                out.emplace_back();
+            continue;
+        }
+        if (!out.back().empty() &&
+            std::hypot(p.x - out.back().back().x, p.y - out.back().back().y) > jump)
+            out.emplace_back();
+        out.back().push_back(p);
+    }
+    if (out.back().empty())
+        out.pop_back();
+    return out;
+}
+
+} // namespace
+
+Figure OnePartitionFigure(const stability::OneParameterPartition &d, const std::string &formula) {
+    const std::string &k = d.family.parameter;
+    Figure f;
+    f.title = "D-разбиение по параметру " + k + ": " + formula;
+    f.xAxisName = "Re " + k;
+    f.yAxisName = "Im " + k;
+    f.equalScale = true;
+    Box box;
+    box.include({0, 0});
+    for (const stability::AlgebraicReal &c : d.cuts)
+        box.include({stability::nearestDouble(c), 0});
+    f.view = box.padded(0.35, 4);
+    const std::complex<double> centre((f.view.left + f.view.right) / 2, 0);
+    const double radius = std::max(f.view.width(), f.view.height()) / 2;
+    const stability::PartitionCurve curve =
+        stability::partitionCurve(d.family, centre, radius, radius / 200);
+    std::vector<Point> points;
+    for (const std::complex<double> &z : curve.points)
+        points.push_back({z.real(), z.imag()});
+    for (std::vector<Point> &piece : pieces(points, 50 * radius)) {
+        Curve c;
+        c.points = std::move(piece);
+        c.hatch = 1; // left as ω increases: derived in stability/dpartition.h
+        f.curves.push_back(std::move(c));
+    }
+    for (const stability::AxisCrossing &c : d.crossings)
+        f.curvePoints.push_back({{stability::nearestDouble(c.gain), 0},
+                                 k + " = " + shortNumber(stability::nearestDouble(c.gain)) +
+                                     ", ω = " + shortNumber(stability::nearestDouble(c.omega))});
+    for (const stability::RealSegment &s : d.segments) {
+        double lo = s.low ? stability::nearestDouble(*s.low) : f.view.left;
+        double hi = s.high ? stability::nearestDouble(*s.high) : f.view.right;
+        lo = std::max(lo, f.view.left);
+        hi = std::min(hi, f.view.right);
+        if (lo < hi)
+            f.texts.push_back({{(lo + hi) / 2, -0.06 * f.view.height()}, regionLabel(s.counts)});
+    }
+    f.caption = "Кривая " + k +
+                "(jω), ω от −∞ до +∞, заштрихована слева по ходу роста ω; D(k) — "
+                "k корней справа на отрезке вещественной оси.";
+    f.description = "D-разбиение плоскости комплексного параметра " + k + ".";
+    return f;
+}
+
+Figure TwoPartitionFigure(const stability::TwoParameterPartition &d, const std::string &formula) {
+    const std::string &an = d.polynomial.first, &bn = d.polynomial.second;
+    Figure f;
+    f.title = "D-разбиение по параметрам " + an + " и " + bn + ": " + formula;
+    f.xAxisName = an;
+    f.yAxisName = bn;
+    f.view = {d.left, d.right, d.bottom, d.top};
+    const double size = std::hypot(f.view.width(), f.view.height());
+    // The root near jω after a small step to the left of the curve: Newton on D at that point.
+    auto rootGoesLeft = [&](double a, double b, double omega) {
+        const std::vector<mpq_class> c = d.polynomial.at(mpq_class(a), mpq_class(b));
+        std::complex<double> p(0, omega);
+        for (int i = 0; i < 60; ++i) {
+            std::complex<double> v = 0, dv = 0;
+            for (const mpq_class &x : c) {
+                dv = dv * p + v;
+                v = v * p + x.get_d();
+            }
+            if (std::abs(dv) == 0)
+                break;
+            p -= v / dv;
+        }
+        return p.real() < 0;
+    };
+    for (const stability::PartitionBoundary &b : d.boundaries) {
+        if (b.kind == stability::PartitionBoundary::Kind::Oscillatory) {
+            std::vector<Point> points;
+            std::vector<double> omegas;
+            const int samples = 3000;
+            for (int i = 1; i < samples; ++i) {
+                const double w = std::tan(i * std::atan(1.0) * 2 / samples);
+                const auto [x, y] = stability::boundaryPoint(b, w);
+                const bool shown = std::abs(x) < 1e3 * size && std::abs(y) < 1e3 * size;
+                points.push_back(shown ? Point{x, y} : Point{NAN, NAN});
+                omegas.push_back(w);
+            }
+            for (std::vector<Point> &piece : pieces(points, 0.5 * size)) {
+                Curve c;
+                // The side, tested once in the middle of the piece.
+                const std::size_t m = piece.size() / 2;
+                if (piece.size() >= 3) {
+                    const Point p = piece[m], q = piece[m + 1], o = piece[m - 1];
+                    const double tx = q.x - o.x, ty = q.y - o.y, t = std::hypot(tx, ty);
+                    double omega = 0;
+                    for (std::size_t i = 0; i < points.size(); ++i)
+                        if (points[i].x == p.x && points[i].y == p.y)
+                            omega = omegas[i];
+                    if (t > 0 && omega > 0) {
+                        const double e = 1e-5 * size;
+                        c.hatch = rootGoesLeft(p.x - e * ty / t, p.y + e * tx / t, omega) ? 1 : -1;
+                    }
+                }
+                c.points = std::move(piece);
+                f.curves.push_back(std::move(c));
+            }
+            for (double w : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0}) {
+                const auto [x, y] = stability::boundaryPoint(b, w);
+                if (x > f.view.left && x < f.view.right && y > f.view.bottom && y < f.view.top)
+                    f.curvePoints.push_back({{x, y}, "ω = " + shortNumber(w)});
+            }
+            continue;
+        }
+        // A line c0 + ca·A + cb·B = 0 across the box, running along (-cb, ca).
+        Curve c;
+        const double norm = b.ca * b.ca + b.cb * b.cb;
+        if (!(norm > 0))
+            continue;
+        const Point foot{-b.c0 * b.ca / norm, -b.c0 * b.cb / norm};
+        const double reach = 10 * (size + std::hypot(foot.x, foot.y));
+        const double dx = -b.cb / std::sqrt(norm), dy = b.ca / std::sqrt(norm);
+        c.points = {{foot.x - reach * dx, foot.y - reach * dy},
+                    {foot.x + reach * dx, foot.y + reach * dy}};
+        c.dashed = b.kind == stability::PartitionBoundary::Kind::Singular;
+        if (b.kind == stability::PartitionBoundary::Kind::FreeTerm) {
+            // The side where the free term has the lead's sign: a real root crosses 0 there
+            // into the left half-plane. The left of (-cb, ca) is where c0 + ca·A + cb·B falls.
+            const std::vector<mpq_class> lead =
+                d.polynomial.at(mpq_class((f.view.left + f.view.right) / 2),
+                                mpq_class((f.view.bottom + f.view.top) / 2));
+            c.hatch = !lead.empty() && lead.front() > 0 ? -1 : 1;
+        }
+        f.curves.push_back(std::move(c));
+    }
+    for (const stability::PartitionRegion &r : d.regions) {
+        const Point at{r.a.get_d(), r.b.get_d()};
+        f.texts.push_back({at, regionLabel(r.counts)});
+    }
+    f.caption = "Границы заштрихованы в сторону, куда корень с мнимой оси уходит влево; D(k) — "
+                "область с k корнями справа; точки — значения ω на кривой.";
+    f.description = "D-разбиение плоскости параметров " + an + " и " + bn + ".";
+    return f;
+}
+
+} // namespace figures

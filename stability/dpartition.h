@@ -1,0 +1,113 @@
+#pragma once
+
+// The D-partition: the plane of one complex parameter K (D = D0 + K·D1) or of two real
+// parameters (A, B) cut by the curves on which a root lies on the imaginary axis, each region
+// with its number of right roots.
+//
+// One parameter: the curve K(jω) = −D0(jω)/D1(jω), ω from −∞ to +∞. A root jω0 at K(ω0) moves,
+// when K moves by δ, by δp = jδ/K′(ω0) (differentiate D0(jω) + K(ω)D1(jω) = 0 along the curve and
+// across it), so it goes into the left half-plane (Re δp < 0) exactly when δ points to the left
+// of the curve's direction of travel: the curve is hatched on its left as ω increases. The
+// counts are exact on the real axis (exactCounts at a rational K inside each segment between
+// the curve's real crossings); regions off the real axis are not labelled, since a complex K
+// gives no real polynomial.
+//
+// Two parameters, D affine in A and B: D(jω) = 0 for ω > 0 is two real linear equations, solved
+// by Cramer's rule into A(ω), B(ω) as rational functions of ω²; where their determinant vanishes
+// at some ω > 0 the equations (if consistent) give a singular line. The free term (ω = 0) and
+// the leading coefficient (ω = ∞) add their curves. Every region found on a grid of rational
+// points is labelled with the exact counts at one of them.
+
+#include "stability/algebraic.h"
+#include "stability/locus.h"
+#include "stability/parametric.h"
+
+#include <complex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stability {
+
+struct PartitionCounts {
+    int right = 0, imaginary = 0, left = 0;
+    bool operator==(const PartitionCounts &) const = default;
+};
+
+// An open segment of the real K axis; an end left out is infinite.
+struct RealSegment {
+    std::optional<AlgebraicReal> low, high;
+    PartitionCounts counts; // at every K inside
+};
+
+struct OneParameterPartition {
+    LinearFamily family;
+    // The real K where the curve meets the real axis (a root jω, ω ≥ 0) or where the degree
+    // drops (roots through infinity), ascending, each once.
+    std::vector<AlgebraicReal> cuts;
+    std::vector<AxisCrossing> crossings; // as axisCrossings
+    std::vector<RealSegment> segments;   // the whole real line split at the cuts
+};
+
+OneParameterPartition oneParameterPartition(const LinearFamily &family);
+
+// The curve K(jω) for ω from −∞ to +∞, sampled so that no step is longer than `step` while the
+// curve is within `radius` of `centre`; NaN points where it runs to infinity (D1(jω) = 0).
+struct PartitionCurve {
+    std::vector<std::complex<double>> points;
+    std::vector<double> omegas;
+};
+PartitionCurve partitionCurve(const LinearFamily &family, std::complex<double> centre,
+                              double radius, double step);
+
+// Two parameters.
+struct AffineParts {
+    exact::ZPoly p0, pa, pb; // D = p0 + A·pa + B·pb, ascending in p, one common denominator
+};
+
+struct PartitionBoundary {
+    enum class Kind {
+        Oscillatory, // ω > 0: (A(ω), B(ω))
+        Singular,    // a line at an ω > 0 where Cramer's determinant vanishes
+        FreeTerm,    // ω = 0: an(A, B) = 0
+        Leading,     // ω = ∞: a0(A, B) = 0
+    };
+    Kind kind = Kind::Oscillatory;
+    // Oscillatory: A(ω) = aNumerator/denominator, B(ω) = bNumerator/denominator in x = ω²
+    // (ascending). Lines (the other kinds, when affine): c0 + ca·A + cb·B = 0.
+    exact::ZPoly aNumerator, bNumerator, denominator;
+    double c0 = 0, ca = 0, cb = 0;
+    std::string text;         // "A(ω) = 1/ω^2, B(ω) = ω^2", "A + 2B - 3 = 0"
+    std::string aText, bText; // Oscillatory: "1/ω^2", "ω^2"
+};
+
+struct PartitionRegion {
+    mpq_class a, b; // the sample point
+    PartitionCounts counts;
+};
+
+struct TwoParameterPartition {
+    TwoParameterPolynomial polynomial;
+    AffineParts parts;
+    // Texts "A > 0", "AB - 1 > 0": a0 > 0 (or the sign it keeps), Δ1 ... Δ(n-1) > 0, an > 0.
+    std::vector<std::string> conditions;
+    std::vector<PartitionBoundary> boundaries;
+    // The shown box: the stability region whole where it is bounded.
+    double left = -1, right = 1, bottom = -1, top = 1;
+    std::vector<PartitionRegion> regions;
+    // Grid cells of the box (columns × rows) with the index of their region, for the figure.
+    int columns = 0, rows = 0;
+    std::vector<int> cells;
+};
+
+// ParseError when D is not affine in A and B («… не линеен по параметрам A и B …»).
+TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polynomial);
+
+// The counts of the polynomial at (a, b), exactly; degree 0 or the zero polynomial: ParseError.
+PartitionCounts countsAt(const TwoParameterPolynomial &polynomial, const mpq_class &a,
+                         const mpq_class &b);
+
+// (A(ω), B(ω)) for the Oscillatory boundary at ω (NaN where the determinant vanishes).
+std::pair<double, double> boundaryPoint(const PartitionBoundary &b, double omega);
+
+} // namespace stability

@@ -1,0 +1,236 @@
+#include "stability/analysis.h"
+#include "stability/dpartition.h"
+#include "stability/range.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+using namespace stability;
+using exact::QPoly;
+using exact::ZPoly;
+
+TwoParameterPolynomial twoOf(const std::string &formula) {
+    return toTwoParameter(ParseFormula(formula));
+}
+
+// The real segments are the intervals of stableRange, end for end and count for count.
+TEST(OneParameterPartition, RealSegmentsAreTheRange) {
+    const char *formulas[] = {
+        "p^3 + 6p^2 + 8p + K",
+        "K/((p+1)^4)",
+        "K(p+3)/(p(p-1)(p^2+4p+16))",
+        "K(p^2 + 1)/(p^3 + 2p^2 + 3p + 4)",
+        "K(p-1)/((p+1)(p+2))",
+        "p^4 + 3p^3 + 5p^2 + 2p + K(p + 1)",
+        "Kp^2 + 2p + 1",
+        "K(p+2)/(p+1)",
+    };
+    for (const char *formula : formulas) {
+        SCOPED_TRACE(formula);
+        const ParametricPolynomial p = toParametric(ParseFormula(formula));
+        const OneParameterPartition d = oneParameterPartition(linearFamily(p));
+        const RangeResult range = stableRange(p);
+        ASSERT_EQ(d.segments.size(), range.intervals.size());
+        for (std::size_t i = 0; i < d.segments.size(); ++i) {
+            const RealSegment &s = d.segments[i];
+            const RangeInterval &r = range.intervals[i];
+            EXPECT_EQ(s.low.has_value(), r.interval.low.has_value()) << i;
+            EXPECT_EQ(s.high.has_value(), r.interval.high.has_value()) << i;
+            if (s.high && r.interval.high) {
+                EXPECT_EQ(compare(*s.high, *r.interval.high), 0) << i;
+            }
+            EXPECT_EQ(s.counts.right, r.counts.right) << i;
+            EXPECT_EQ(s.counts.imaginary, r.counts.imaginary) << i;
+            EXPECT_EQ(s.counts.left, r.counts.left) << i;
+        }
+    }
+}
+
+// The side rule: a K moved to the left of the curve (as ω increases) takes the root that sat on
+// the imaginary axis into the left half-plane.
+TEST(OneParameterPartition, HatchingSideMovesTheRootLeft) {
+    const LinearFamily f = linearFamily("p^3 + 6p^2 + 8p + K");
+    const PartitionCurve c = partitionCurve(f, {20, 0}, 60, 0.5);
+    int checked = 0;
+    for (std::size_t i = 1; i + 1 < c.points.size(); i += 7) {
+        const std::complex<double> k = c.points[i];
+        if (!std::isfinite(k.real()) || std::abs(k) > 500)
+            continue;
+        const std::complex<double> tangent = c.points[i + 1] - c.points[i - 1];
+        const std::complex<double> left =
+            k + 1e-6 * std::abs(k) * std::complex<double>(0, 1) * tangent / std::abs(tangent);
+        // The root near jω of p^3 + 6p^2 + 8p + K at the shifted K, by Newton from jω.
+        std::complex<double> p(0, c.omegas[i]);
+        for (int step = 0; step < 50; ++step)
+            p -= (p * p * p + 6.0 * p * p + 8.0 * p + left) / (3.0 * p * p + 12.0 * p + 8.0);
+        EXPECT_LT(p.real(), 0) << "ω = " << c.omegas[i];
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
+
+TEST(TwoParameterPartition, Vyshnegradsky) {
+    const TwoParameterPartition d = twoParameterPartition(twoOf("p^3 + Ap^2 + Bp + 1"));
+    EXPECT_EQ(d.conditions, (std::vector<std::string>{"A > 0", "AB - 1 > 0"}));
+    ASSERT_FALSE(d.boundaries.empty());
+    const PartitionBoundary &b = d.boundaries.front();
+    EXPECT_EQ(b.kind, PartitionBoundary::Kind::Oscillatory);
+    EXPECT_EQ(b.text, "A(ω) = 1/ω^2, B(ω) = ω^2");
+    for (double w : {0.3, 1.0, 2.5}) {
+        const auto [a, bb] = boundaryPoint(b, w);
+        EXPECT_NEAR(a * bb, 1, 1e-12);
+    }
+    // No line: the free term and the lead are 1.
+    EXPECT_EQ(d.boundaries.size(), 1u);
+    bool stableFound = false;
+    for (const PartitionRegion &r : d.regions) {
+        EXPECT_EQ(r.counts, countsAt(d.polynomial, r.a, r.b));
+        const bool inside = r.a > 0 && r.b > 0 && r.a * r.b > 1;
+        EXPECT_EQ(inside, r.counts.right == 0 && r.counts.imaginary == 0)
+            << r.a.get_d() << " " << r.b.get_d();
+        stableFound = stableFound || inside;
+    }
+    EXPECT_TRUE(stableFound);
+    // The box shows the hyperbola's bend.
+    EXPECT_LT(d.left, 0.5);
+    EXPECT_GT(d.right, 2);
+    EXPECT_GT(d.top, 2);
+}
+
+TEST(TwoParameterPartition, TextbookRows) {
+    const struct {
+        const char *formula;
+        std::vector<std::string> conditions;
+        std::vector<std::string> boundaries;
+    } rows[] = {
+        // K/(p(Tp+1)) with the gain K and the time constant T: the closed loop Tp^2 + p + K.
+        {"Tp^2 + p + K", {"T > 0", "K > 0"}, {"K = 0", "T = 0"}},
+        {"p^3 + 2p^2 + Ap + B", {"2A - B > 0", "B > 0"}, {"A(ω) = ω^2", "B = 0"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.formula);
+        const TwoParameterPartition d = twoParameterPartition(twoOf(row.formula));
+        EXPECT_EQ(d.conditions, row.conditions);
+        std::string all;
+        for (const PartitionBoundary &b : d.boundaries)
+            all += b.text + "\n";
+        for (const std::string &piece : row.boundaries)
+            EXPECT_NE(all.find(piece), std::string::npos) << all;
+    }
+    EXPECT_THROW(twoParameterPartition(twoOf("p^2 + ABp + 1")), ParseError);
+}
+
+// Random affine cubics and quartics: the counts are the same at random rational points inside a
+// region (in cells whose neighbours all belong to it), and where two neighbouring cells differ,
+// every point on the segment between their centres where a root reaches the imaginary axis or
+// infinity lies on a reported boundary.
+TEST(TwoParameterPartition, CountsChangeOnlyAcrossReportedBoundaries) {
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> small(-3, 3);
+    auto term = [](int c0, int ca, int cb) {
+        std::string s = std::to_string(c0);
+        if (ca != 0)
+            s += (ca < 0 ? " - " : " + ") + std::to_string(std::abs(ca)) + "A";
+        if (cb != 0)
+            s += (cb < 0 ? " - " : " + ") + std::to_string(std::abs(cb)) + "B";
+        return "(" + s + ")";
+    };
+    for (int trial = 0; trial < 12; ++trial) {
+        const int n = 3 + trial % 2;
+        std::string formula = "p^" + std::to_string(n);
+        for (int k = n - 1; k >= 0; --k)
+            formula += " + " + term(small(random), small(random), small(random)) +
+                       (k > 0 ? "p^" + std::to_string(k) : "");
+        formula += " + A + B"; // both parameters occur
+        SCOPED_TRACE(formula);
+        TwoParameterPolynomial t;
+        try {
+            t = twoOf(formula);
+        } catch (const ParseError &) {
+            continue;
+        }
+        const TwoParameterPartition d = twoParameterPartition(t);
+        const double w = (d.right - d.left) / d.columns, h = (d.top - d.bottom) / d.rows;
+        auto cellAt = [&](int c, int r) { return d.cells[r * d.columns + c]; };
+        std::uniform_real_distribution<double> unit(0.05, 0.95);
+        for (int r = 1; r + 1 < d.rows; r += 5)
+            for (int c = 1; c + 1 < d.columns; c += 5) {
+                const int region = cellAt(c, r);
+                bool interior = true;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc)
+                        interior = interior && cellAt(c + dc, r + dr) == region;
+                if (!interior)
+                    continue;
+                const mpq_class a(d.left + (c + unit(random)) * w),
+                    b(d.bottom + (r + unit(random)) * h);
+                EXPECT_EQ(countsAt(t, a, b), d.regions[region].counts);
+            }
+        int checked = 0;
+        for (int r = 0; r < d.rows && checked < 30; ++r)
+            for (int c = 0; c + 1 < d.columns && checked < 30; ++c) {
+                if (cellAt(c, r) == cellAt(c + 1, r))
+                    continue;
+                const mpq_class a0(d.left + (c + 0.5) * w), a1(d.left + (c + 1.5) * w),
+                    b0(d.bottom + (r + 0.5) * h);
+                if (countsAt(t, a0, b0) == countsAt(t, a1, b0))
+                    continue;
+                ++checked;
+                // D(a0 + s(a1 - a0), b0) is linear in s.
+                const std::vector<mpq_class> p0 = t.at(a0, b0), p1 = t.at(a1, b0);
+                QPoly low(p0.rbegin(), p0.rend()), high(p1.rbegin(), p1.rend());
+                high.resize(std::max(low.size(), high.size()), 0);
+                low.resize(high.size(), 0);
+                QPoly diff(high.size());
+                for (std::size_t i = 0; i < high.size(); ++i)
+                    diff[i] = high[i] - low[i];
+                mpz_class common = 1;
+                for (const QPoly *q : {&low, &diff})
+                    for (const mpq_class &x : *q)
+                        mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), x.get_den_mpz_t());
+                LinearFamily f;
+                for (std::size_t i = 0; i < low.size(); ++i) {
+                    f.d.push_back(mpq_class(low[i] * common).get_num());
+                    f.n.push_back(mpq_class(diff[i] * common).get_num());
+                }
+                exact::trim(f.d);
+                exact::trim(f.n);
+                const OneParameterPartition line = oneParameterPartition(f);
+                int found = 0;
+                for (const AlgebraicReal &cut : line.cuts) {
+                    const double s = nearestDouble(cut);
+                    if (!(s > 0 && s < 1))
+                        continue;
+                    ++found;
+                    const double a = a0.get_d() + s * (a1.get_d() - a0.get_d()), b = b0.get_d();
+                    bool onBoundary = false;
+                    for (const PartitionBoundary &bd : d.boundaries) {
+                        if (bd.kind == PartitionBoundary::Kind::Oscillatory) {
+                            for (const AxisCrossing &x : line.crossings)
+                                if (compare(x.gain, cut) == 0 && sign(x.omega) > 0) {
+                                    const auto [ba, bb] = boundaryPoint(bd, nearestDouble(x.omega));
+                                    onBoundary = onBoundary ||
+                                                 (std::abs(ba - a) < 1e-6 * (1 + std::abs(a)) &&
+                                                  std::abs(bb - b) < 1e-6 * (1 + std::abs(b)));
+                                }
+                        } else {
+                            const double v = bd.c0 + bd.ca * a + bd.cb * b;
+                            onBoundary =
+                                onBoundary ||
+                                std::abs(v) < 1e-6 * (std::abs(bd.c0) + std::abs(bd.ca * a) +
+                                                      std::abs(bd.cb * b) + 1e-300);
+                        }
+                    }
+                    EXPECT_TRUE(onBoundary) << "A = " << a << ", B = " << b;
+                }
+                EXPECT_GT(found, 0);
+            }
+    }
+}
+
+} // namespace
