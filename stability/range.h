@@ -19,12 +19,13 @@
 
 namespace stability {
 
-// The degree of the characteristic polynomial in the parameter, and the degree of Δ(n-1) in it
-// (about (n - 1) times the former) that the exact elimination still does within a second.
+// The degree of the characteristic polynomial in the parameter, and the bound (n - 1) times that
+// on the degree of Δ(n-1) in it, whose real roots and the arithmetic at them grow fastest.
 inline constexpr int kMaxRangeParameterDegree = 20;
-inline constexpr int kMaxRangeMinorDegree = 120;
-// Binary digits of all coefficients (integers in p and the parameter, denominators cleared).
-inline constexpr long kMaxRangeBits = 8192;
+inline constexpr int kMaxRangeMinorDegree = 24;
+// Binary digits of all coefficients (integers in p and the parameter, denominators cleared):
+// within these bounds the costliest inputs measured take about a second in Release.
+inline constexpr long kMaxRangeBits = 1800;
 
 struct RangeCounts {
     int right = 0, imaginary = 0, left = 0;

@@ -155,12 +155,28 @@ TEST(StableRange, textbookLoopsGiveTheirExactRanges) {
     }
 }
 
+TEST(StableRange, refusesWhatItCannotAnswer) {
+    ParametricPolynomial constant{"K", {{1}, {2}, {3}}};
+    EXPECT_THROW(stableRange(constant), ParseError);
+    ParametricPolynomial noVariable{"K", {{1, 1}}};
+    EXPECT_THROW(stableRange(noVariable), ParseError);
+    ParametricPolynomial steep{
+        "K", {{1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}}};
+    EXPECT_THROW(stableRange(steep), TooLargeError);
+    // Δ(n-1) of degree up to 26 in K.
+    ParametricPolynomial wide{"K", std::vector<QPoly>(28, QPoly{1, 1})};
+    EXPECT_THROW(stableRange(wide), TooLargeError);
+    ParametricPolynomial huge{"K", {{1}, {1}, {mpq_class(mpz_class(1) << 2000), 1}}};
+    EXPECT_THROW(stableRange(huge), TooLargeError);
+}
+
 // Random families in one parameter: about half of them a stable product (p + r)... with the
 // parameter added to some coefficients, so that stable ranges and both kinds of boundary occur.
 ParametricPolynomial randomFamily(std::mt19937 &rng) {
     std::uniform_int_distribution<int> degreeDist(1, 10), parameterDegreeDist(1, 3), small(-4, 4),
         coin(0, 1), root(1, 3);
-    const int n = degreeDist(rng), dk = parameterDegreeDist(rng);
+    const int n = degreeDist(rng);
+    const int dk = std::min(parameterDegreeDist(rng), kMaxRangeMinorDegree / std::max(n - 1, 1));
     ParametricPolynomial f;
     f.parameter = "K";
     std::vector<mpq_class> base{1};
