@@ -271,8 +271,8 @@
     const tools = el("div", { class: "tools no-print" },
       button("+", "Крупнее", () => zoom(1.25)), button("−", "Мельче", () => zoom(0.8)),
       button("Исходный вид", "Исходный вид", reset),
-      button("Сохранить SVG", "Сохранить рисунок как SVG", saveSvg),
-      button("Сохранить PNG", "Сохранить рисунок как PNG", savePng));
+      button("Сохранить SVG", "Сохранить SVG: " + info.title, saveSvg),
+      button("Сохранить PNG", "Сохранить PNG: " + info.title, savePng));
     const figure = el("figure", { class: "figure" }, tools, holder,
       el("figcaption", {}, info.title));
     figure.redraw = draw;
@@ -350,12 +350,13 @@
       const names = FIGURE_NAMES[result.mode] || [];
       panes.push(section("figure-" + (i + 1), names[i] || info.title, f));
     });
-    const report = el("pre", { id: "zelmar-report", class: "report" }, result.report);
+    const report = el("pre", { id: "zelmar-report", class: "report", tabindex: "0" },
+      result.report);
     panes.push(section("report", "Отчёт", report,
       el("p", { class: "hint no-print" }, "Расчёт занял " +
         Math.max(1, Math.round(result.milliseconds || 0)) + " мс.")));
     if (showJson)
-      panes.push(section("json", "JSON", el("pre", { id: "zelmar-json", class: "report" },
+      panes.push(section("json", "JSON", el("pre", { id: "zelmar-json", class: "report", tabindex: "0" },
         result.json)));
     results.append(...panes);
     figures.forEach((f) => f.redraw());

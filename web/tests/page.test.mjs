@@ -1,0 +1,250 @@
+// The page in headless Chromium: the same report, JSON and messages as zelmar-cli for a table of
+// tasks in every mode the page knows, from file:// and from a server; no serious accessibility
+// fault; a task done with the keyboard alone; a phone's width.
+//   ZELMAR_WEB_PAGE      the page (default: ../../build-web/index.html from this folder)
+//   ZELMAR_CLI           the native zelmar-cli to compare with (default: build/bin/zelmar-cli)
+//   ZELMAR_SCREENSHOTS   where web-360.png and web-1280.png go (default: beside the page)
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, rmSync, mkdirSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { createRequire } from "node:module";
+import { chromium } from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../..");
+const pagePath = path.resolve(process.env.ZELMAR_WEB_PAGE || path.join(root, "build-web/index.html"));
+const cliPath = path.resolve(process.env.ZELMAR_CLI || path.join(root, "build/bin/zelmar-cli"));
+const shots = path.resolve(process.env.ZELMAR_SCREENSHOTS || path.dirname(pagePath));
+const pageUrl = pathToFileURL(pagePath).href;
+const require = createRequire(import.meta.url);
+const axeSource = readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+
+// Tasks per mode: good ones across the special cases, and bad ones for the messages.
+const CASES = {
+  stability: [
+    "1 3 3 1", "1 2 3 4 5", "1 0 1", "1 1 2 2 1", "1 0 0 0 1", "2,5 -1 3/7 1e-3", "-1 -2 -3",
+    "1 10 45 120 210 252 210 120 45 10 1",
+    "1 abc", "0 1 2", "1", "1 1/0", "1 1e99999",
+  ],
+  discrete: ["1 -1 0.5", "2 1", "1 0 0 0.25", "z^2 - z + 1/2", "0 1", "1 x"],
+  nyquist: ["2/(p(p+1)(p+2))", "10/((p+1)^3)", "1/p", "p/"],
+  margins: ["2/(p(p+1)(p+2))", "10/((p+1)^3)"],
+  bode: ["2/(p(p+1)(p+2))", "1/(p+1)"],
+};
+
+function findChromium() {
+  for (const name of [process.env.CHROMIUM, "chromium", "chromium-browser", "google-chrome"]) {
+    if (!name) continue;
+    const found = spawnSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" });
+    if (found.status === 0 && found.stdout.trim()) return found.stdout.trim();
+  }
+  return null;
+}
+
+let browser;
+let profile;
+before(async () => {
+  assert.ok(existsSync(pagePath), `no page at ${pagePath}: build it with ./tools/bootstrap.sh web`);
+  const executablePath = findChromium();
+  assert.ok(executablePath, "no chromium on PATH");
+  profile = mkdtempSync(path.join(tmpdir(), "zelmar-web-"));
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  browser = await chromium.launchPersistentContext(profile, { executablePath, args,
+    headless: true, viewport: { width: 1280, height: 800 } });
+});
+after(async () => {
+  await browser?.close();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+});
+
+async function openPage(query = "", viewport = { width: 1280, height: 800 }) {
+  const page = await browser.newPage();
+  await page.setViewportSize(viewport);
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  page.errors = errors;
+  await page.goto(pageUrl + query);
+  return page;
+}
+
+// Waits for the task's result or its message.
+async function settled(page) {
+  await page.waitForFunction(() => document.body.dataset.ready ||
+    document.getElementById("zelmar-error"), null, { timeout: 60000 });
+}
+
+function cli(mode, line, json) {
+  const words = line.split(/\s+/).filter(Boolean);
+  const r = spawnSync(cliPath, [mode, ...words, ...(json ? ["--json"] : [])],
+    { encoding: "utf8", env: { ...process.env, ASAN_OPTIONS: "detect_leaks=0" } });
+  return { status: r.status, out: r.stdout, err: r.stderr };
+}
+
+// zelmar-cli's message as the page shows it: a usage error without "zelmar-cli: " and the usage.
+function cliMessage(r) {
+  const first = r.err.split("\n")[0];
+  return r.status === 2 ? first.replace(/^zelmar-cli: /, "") : r.err.replace(/\n$/, "");
+}
+
+async function pageModes() {
+  const page = await openPage("?mode=stability&p=1%201");
+  await settled(page);
+  const modes = await page.evaluate(() => Array.from(document.querySelectorAll("#mode option"))
+    .filter((o) => !o.disabled).map((o) => o.value));
+  await page.close();
+  return modes;
+}
+
+test("the page gives zelmar-cli's report, JSON and messages", async (t) => {
+  if (!existsSync(cliPath)) {
+    t.skip(`no native zelmar-cli at ${cliPath}: the comparison with it is skipped`);
+    return;
+  }
+  const modes = await pageModes();
+  assert.ok(modes.includes("stability"));
+  const page = await openPage("?mode=stability&p=1&json=1");
+  await settled(page);
+  for (const mode of modes) {
+    assert.ok(CASES[mode], `no cases for the page's mode ${mode}`);
+    for (const line of CASES[mode]) {
+      await t.test(`${mode} ${line}`, async () => {
+        const text = cli(mode, line, false);
+        const json = cli(mode, line, true);
+        const query = `?mode=${mode}&p=${encodeURIComponent(line)}&json=1`;
+        await page.goto(pageUrl + query);
+        await settled(page);
+        const shown = await page.evaluate(() => ({
+          error: document.getElementById("zelmar-error")?.textContent ?? null,
+          report: document.getElementById("zelmar-report")?.textContent ?? null,
+          json: document.getElementById("zelmar-json")?.textContent ?? null,
+          svg: document.querySelectorAll(".plot svg").length,
+        }));
+        if (text.status === 0) {
+          assert.equal(shown.error, null);
+          assert.equal(shown.report, text.out);
+          assert.equal(shown.json, json.out);
+        } else {
+          assert.equal(shown.error, cliMessage(text));
+          assert.equal(shown.report, null);
+        }
+      });
+    }
+  }
+  // No words at all: the usage message of the command, as the page's own call gives it.
+  const empty = await page.evaluate(() => window.zelmarRun("stability", "  "));
+  assert.equal(empty.error, cliMessage(cli("stability", "", false)));
+  await page.close();
+});
+
+test("the figures are the cores' SVG and follow zoom and pan", async () => {
+  const page = await openPage("?mode=stability&p=1%202%203%204%205");
+  await settled(page);
+  await page.waitForFunction(() => document.querySelectorAll(".plot svg").length === 2);
+  const titles = await page.$$eval(".plot svg title", (ts) => ts.map((t) => t.textContent));
+  assert.deepEqual(titles, ["Годограф Михайлова для D(p) = p^4 + 2p^3 + 3p^2 + 4p + 5",
+    "Корни характеристического уравнения p^4 + 2p^3 + 3p^2 + 4p + 5 = 0"]);
+  const plot = page.locator(".plot").first();
+  const before = await plot.innerHTML();
+  await plot.hover();
+  await page.mouse.wheel(0, -200);
+  await page.waitForFunction((b) => document.querySelector(".plot").innerHTML !== b, before);
+  await plot.focus();
+  await page.keyboard.press("0");
+  await page.waitForFunction((b) => document.querySelector(".plot").innerHTML === b, before);
+  const box = await plot.boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2 + 80, box.y + box.height / 2 + 30, { steps: 4 });
+  await page.mouse.up();
+  await page.waitForFunction((b) => document.querySelector(".plot").innerHTML !== b, before);
+  const saved = await Promise.all([page.waitForEvent("download"),
+    page.getByRole("button", { name: /^Сохранить PNG/ }).first().click()]);
+  assert.match(saved[0].suggestedFilename(), /\.png$/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("the page also works from a web server", async () => {
+  const body = readFileSync(pagePath);
+  const server = createServer((req, res) => {
+    res.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+    res.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  try {
+    const page = await browser.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/?mode=stability&p=1%203%203%201`);
+    await settled(page);
+    assert.match(await page.textContent("#verdict"), /Вывод: система устойчива\./);
+    await page.close();
+  } finally {
+    server.close();
+  }
+});
+
+test("no serious or critical accessibility fault", async () => {
+  for (const query of ["?mode=stability&p=1%201%202%202%201&json=1", "?mode=stability&p=1%20abc"]) {
+    const page = await openPage(query);
+    await settled(page);
+    await page.addScriptTag({ content: axeSource });
+    const faults = await page.evaluate(async () => {
+      const r = await window.axe.run(document);
+      return r.violations.filter((v) => v.impact === "serious" || v.impact === "critical")
+        .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+    });
+    assert.deepEqual(faults, [], query);
+    await page.close();
+  }
+});
+
+test("a task from the keyboard alone, remembered for the next visit", async () => {
+  const page = await openPage();
+  await settled(page);
+  async function tabTo(predicate, most = 30) {
+    for (let i = 0; i < most; ++i) {
+      await page.keyboard.press("Tab");
+      if (await page.evaluate(predicate)) return;
+    }
+    assert.fail("Tab did not reach " + predicate);
+  }
+  await tabTo(() => document.activeElement.id === "task");
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("1 2 3 4 5");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => /неустойчива/.test(document.getElementById("verdict").textContent));
+  assert.equal(await page.evaluate(() => document.activeElement.id), "results");
+  await page.waitForFunction(() => document.querySelectorAll(".plot svg").length > 0);
+  await tabTo(() => document.activeElement.classList.contains("plot"));
+  const before = await page.evaluate(() => document.activeElement.innerHTML);
+  await page.keyboard.press("+");
+  await page.waitForFunction((b) => document.activeElement.innerHTML !== b, before);
+  await page.keyboard.press("ArrowLeft");
+  await page.keyboard.press("0");
+  await page.waitForFunction((b) => document.activeElement.innerHTML === b, before);
+  // The address holds the task, and a visit without one takes the last input.
+  assert.match(page.url(), /[?&]p=1\+2\+3\+4\+5(&|$)/);
+  await page.goto(pageUrl);
+  await settled(page);
+  assert.equal(await page.inputValue("#task"), "1 2 3 4 5");
+  await page.close();
+});
+
+test("fits a phone's width; screenshots at 360x740 and 1280x800", async () => {
+  mkdirSync(shots, { recursive: true });
+  for (const [width, height] of [[360, 740], [1280, 800]]) {
+    const page = await openPage("?mode=stability&p=1%202%203%204%205", { width, height });
+    await settled(page);
+    await page.waitForFunction(() => document.querySelectorAll(".plot svg").length > 0);
+    const overflow = await page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(overflow <= width, `the page is ${overflow} pixels wide at ${width}`);
+    await page.screenshot({ path: path.join(shots, `web-${width}.png`) });
+    await page.close();
+  }
+});
