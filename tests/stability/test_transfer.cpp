@@ -3,6 +3,7 @@
 #include "stability/delay.h"
 #include "stability/margins.h"
 #include "stability/nyquist.h"
+#include "stability/range.h"
 
 #include <acb.h>
 #include <arb.h>
@@ -197,6 +198,53 @@ TEST(Transfer, BodePhaseBranchOfANonMinimumPhaseLoop) {
     }
 }
 
+// The gain margins against the parameter range of D + K·N found by stability/range.h, which
+// eliminates K through the Hurwitz minors: a method independent of the phase crossings.
+void expectMarginsMatchRange(const TransferFunction &w, const MarginsResult &m) {
+    ParametricPolynomial c;
+    c.parameter = "K";
+    const std::size_t n = std::max(w.denominator.size(), w.numerator.size());
+    for (std::size_t k = n; k-- > 0;) {
+        const mpq_class d = k < w.denominator.size() ? mpq_class(w.denominator[k]) : 0;
+        const mpq_class x = k < w.numerator.size() ? mpq_class(w.numerator[k]) : 0;
+        exact::QPoly coefficient{d, x};
+        while (!coefficient.empty() && coefficient.back() == 0)
+            coefficient.pop_back();
+        c.coefficients.push_back(coefficient);
+    }
+    const RangeResult range = stableRange(c);
+    const ParameterInterval *around = nullptr;
+    for (const ParameterInterval &i : range.stable)
+        if ((!i.low || compare(*i.low, mpq_class(1)) < 0) &&
+            (!i.high || compare(*i.high, mpq_class(1)) > 0))
+            around = &i;
+    ASSERT_EQ(around != nullptr, m.closedLoopStable);
+    if (!around)
+        return;
+    auto within = [](AlgebraicReal a, const Enclosure &e) {
+        return compare(a, e.lower) >= 0 && compare(a, e.upper) <= 0;
+    };
+    EXPECT_EQ(m.gainMarginUpper.has_value(), around->high.has_value());
+    if (m.gainMarginUpper && around->high) {
+        EXPECT_TRUE(within(*around->high, *m.gainMarginUpper)) << algebraicText(*around->high);
+    }
+    const bool lowPositive = around->low && sign(*around->low) > 0;
+    EXPECT_EQ(m.gainMarginLower.has_value(), lowPositive);
+    if (m.gainMarginLower && lowPositive) {
+        EXPECT_TRUE(within(*around->low, *m.gainMarginLower)) << algebraicText(*around->low);
+    }
+}
+
+TEST(Transfer, GainMarginsAreTheEndsOfTheParameterRange) {
+    for (const char *formula :
+         {"2/(p(p+1)(p+2))", "1/(s+1)^3", "3/(p-1)", "1000(p+1)^2/(p^3(p+10)(p+20))",
+          "(5p+1)/(p^2(p+1))", "-2(p+3)/(p+1)", "(p^2+2p+2)/((p+1)^2(p-0.5))"}) {
+        SCOPED_TRACE(formula);
+        const TransferFunction w = parseTransfer(formula);
+        expectMarginsMatchRange(w, margins(w));
+    }
+}
+
 // --- Properties over random loops -------------------------------------------------------------
 
 ZPoly product(const ZPoly &a, const ZPoly &b) {
@@ -372,6 +420,8 @@ TEST(Transfer, RandomLoopsAgreeWithExactCounts) {
                 EXPECT_TRUE(stableAtGain(w, mpq_class(1, 1000000)));
             }
         }
+        if (trial < 80 && loop.degree <= 6 && exact::degree(w.common) < 1)
+            expectMarginsMatchRange(w, m);
         // Every stable interval of K holds stable gains, and its ends bound unstable ones.
         for (const StableGainInterval &i : m.stableGains) {
             const mpq_class low = i.low ? i.low->upper : mpq_class(0);
