@@ -9,6 +9,7 @@
 #include "stability/analysis.h"
 #include "stability/dpartition.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace cli {
@@ -29,6 +30,10 @@ std::pair<std::string, std::string> splitPair(const std::string &text, char mark
 } // namespace
 
 int runDPartition(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        out << helpText();
+        return kExitOk;
+    }
     ParameterArguments a;
     std::string first, second, atA, atB;
     try {

@@ -136,6 +136,10 @@ void writeFigure(const figures::Figure &figure, const std::string &path) {
 }
 
 int runLocus(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        out << helpText();
+        return kExitOk;
+    }
     ParameterArguments a;
     try {
         a = parseParameterArguments(args, {"--param", "--negative"});
