@@ -498,6 +498,28 @@ TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polyno
                 r.boundaries.push_back(std::move(line));
             }
     }
+    // Both parameters only in the real (or only in the imaginary) part: the other part fixes
+    // the frequencies, and each gives a line.
+    const bool onlyImaginary = r1.empty() && r2.empty(), onlyReal = i1.empty() && i2.empty();
+    if (det.empty() && (onlyImaginary || onlyReal)) {
+        const ZPoly &fixer = onlyImaginary ? r0 : i0;
+        if (exact::degree(fixer) >= 1)
+            for (const AlgebraicReal &x : realRoots(fixer)) {
+                if (stability::sign(x) <= 0)
+                    continue;
+                const double xd = nearestDouble(x);
+                PartitionBoundary line;
+                line.kind = PartitionBoundary::Kind::Singular;
+                line.c0 = evaluate(onlyImaginary ? i0 : r0, xd);
+                line.ca = evaluate(onlyImaginary ? i1 : r1, xd);
+                line.cb = evaluate(onlyImaginary ? i2 : r2, xd);
+                char buffer[160];
+                std::snprintf(buffer, sizeof buffer, "%.6g + %.6g·%s + %.6g·%s = 0 при ω = %.6g",
+                              line.c0, line.ca, an.c_str(), line.cb, bn.c_str(), std::sqrt(xd));
+                line.text = buffer;
+                r.boundaries.push_back(std::move(line));
+            }
+    }
     auto addLine = [&](PartitionBoundary::Kind kind, std::size_t power) {
         if (at(s.pa, power) == 0 && at(s.pb, power) == 0)
             return;
@@ -530,7 +552,7 @@ TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polyno
     double nearest = 1e300;
     for (const auto &[a, bb] : points)
         nearest = std::min(nearest, std::hypot(a, bb));
-    const double reach = 6 * std::max(nearest, 0.5);
+    const double reach = points.empty() ? 10.0 : 6 * std::max(nearest, 0.5);
     r.left = r.bottom = -0.1 * reach;
     r.right = r.top = 0.1 * reach;
     for (const auto &[a, bb] : points)

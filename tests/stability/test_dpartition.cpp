@@ -111,6 +111,11 @@ TEST(TwoParameterPartition, TextbookRows) {
         // K/(p(Tp+1)) with the gain K and the time constant T: the closed loop Tp^2 + p + K.
         {"Tp^2 + p + K", {"T > 0", "K > 0"}, {"K = 0", "T = 0"}},
         {"p^3 + 2p^2 + Ap + B", {"2A - B > 0", "B > 0"}, {"A(ω) = ω^2", "B = 0"}},
+        // Both parameters at odd powers: the even part fixes ω (x^2 - 5x + 1 = 0 in x = ω²),
+        // each ω gives a line through the origin.
+        {"p^4 + Ap^3 + 5p^2 + Bp + 1",
+         {"A > 0", "5A - B > 0", "-A^2 + 5AB - B^2 > 0"},
+         {"при ω = 0.45685", "при ω = 2.1889"}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.formula);
