@@ -3,11 +3,20 @@
 // here and are drawn as SVG for whatever part of the plane the page asks for (zoom and pan).
 
 #include "figures/core/discretefigures.h"
+#include "figures/core/dpartitionfigures.h"
+#include "figures/core/locusfigures.h"
 #include "figures/core/stabilityfigures.h"
 #include "figures/core/svgwriter.h"
+#include "figures/core/transferfigures.h"
 #include "report/discretereport.h"
+#include "report/dpartitionreport.h"
+#include "report/locusreport.h"
 #include "report/stabilityreport.h"
+#include "report/transferreport.h"
 #include "stability/discrete.h"
+#include "stability/formula.h"
+#include "stability/locus.h"
+#include "stability/parametric.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -83,6 +92,95 @@ Result discreteTask(const std::vector<std::string> &w, const val &) {
             {figures::DiscreteHodographFigure(p, a)}};
 }
 
+std::string option(const val &options, const char *name) {
+    const val v = options[name];
+    return v.isString() ? v.as<std::string>() : std::string();
+}
+
+bool flag(const val &options, const char *name) {
+    const val v = options[name];
+    return v.isTrue() ||
+           (v.isString() && (v.as<std::string>() == "1" || v.as<std::string>() == "true"));
+}
+
+std::string joined(const std::vector<std::string> &w) {
+    std::string formula;
+    for (const std::string &word : w)
+        formula += (formula.empty() ? "" : " ") + word;
+    return formula;
+}
+
+// nyquist, margins and bode, as cli/transfercommand.cpp runs them.
+Result transferTask(const std::string &mode, const std::vector<std::string> &w,
+                    const val &options) {
+    if (w.empty())
+        throw UsageProblem{mode + " ждёт передаточную функцию разомкнутой системы, например "
+                                  "\"2/(p(p+1)(p+2))\""};
+    const bool asymptotic = flag(options, "asymptotic");
+    if (asymptotic && mode != "bode")
+        throw UsageProblem{"ключ --asymptotic относится только к bode"};
+    const std::string delayText = option(options, "delay");
+    const mpq_class delay =
+        delayText.empty() ? mpq_class(0) : stability::ParseCoefficient(delayText);
+    const stability::TransferFunction tf = stability::parseTransfer(joined(w), delay);
+    if (mode == "nyquist") {
+        const stability::NyquistResult n = stability::nyquist(tf);
+        return {report::NyquistReport(tf, n),
+                report::NyquistJson(tf, n) + "\n",
+                {figures::NyquistFigure(tf, n)}};
+    }
+    const stability::MarginsResult m = stability::margins(tf);
+    if (mode == "margins")
+        return {report::MarginsReport(tf, m), report::MarginsJson(tf, m) + "\n", {}};
+    const stability::BodeResult b = stability::bode(tf);
+    return {report::BodeReport(tf, b, m),
+            report::BodeJson(tf, b, m) + "\n",
+            {figures::BodeFigure(tf, b, m, asymptotic)}};
+}
+
+std::string parameterFormula(const std::string &mode, const std::vector<std::string> &w) {
+    const std::string formula = joined(w);
+    if (formula.empty())
+        throw UsageProblem{mode + " ждёт формулу, например \"K/(p(p+2)(p+4))\""};
+    return formula;
+}
+
+Result locusTask(const std::vector<std::string> &w, const val &options) {
+    const std::string formula = parameterFormula("locus", w);
+    const stability::LocusResult locus = stability::rootLocus(
+        stability::linearFamily(formula, option(options, "param")), flag(options, "negative"));
+    return {report::LocusReport(locus, formula),
+            report::LocusJson(locus, formula) + "\n",
+            {figures::LocusFigure(locus, formula)}};
+}
+
+// One parameter (named, or the formula's only one) or two ("A,B", or the formula's two).
+Result dpartitionTask(const std::vector<std::string> &w, const val &options) {
+    const std::string text = parameterFormula("dpartition", w);
+    std::string param = option(options, "param"), first, second;
+    if (const auto comma = param.find(','); comma != std::string::npos) {
+        first = param.substr(0, comma);
+        second = param.substr(comma + 1);
+        if (first.empty() || second.empty() || second.find(',') != std::string::npos)
+            throw UsageProblem{"--params задаёт два параметра через запятую: A,B"};
+        param.clear();
+    }
+    const stability::Formula formula = stability::ParseFormula(text);
+    const bool two = !first.empty() || (param.empty() && formula.parameters.size() == 2);
+    if (!two) {
+        const stability::OneParameterPartition d = stability::oneParameterPartition(
+            stability::linearFamily(stability::toParametric(formula, param)));
+        return {report::OnePartitionReport(d, text),
+                report::OnePartitionJson(d, text) + "\n",
+                {figures::OnePartitionFigure(d, text)}};
+    }
+    const stability::TwoParameterPolynomial t = stability::toTwoParameter(formula, first, second);
+    const stability::TwoParameterPartition d = stability::twoParameterPartition(t);
+    return {report::TwoPartitionReport(d, text),
+            report::TwoPartitionJson(d, text) + "\n",
+            {figures::TwoPartitionFigure(d, text)}};
+}
+
 val boxObject(const figures::Box &b) {
     val o = val::object();
     o.set("left", b.left);
@@ -103,6 +201,12 @@ val run(const std::string &mode, const std::string &line, const val &options) {
             r = stabilityTask(w, options);
         else if (mode == "discrete")
             r = discreteTask(w, options);
+        else if (mode == "nyquist" || mode == "margins" || mode == "bode")
+            r = transferTask(mode, w, options);
+        else if (mode == "locus")
+            r = locusTask(w, options);
+        else if (mode == "dpartition")
+            r = dpartitionTask(w, options);
         else
             throw UsageProblem{"неизвестная команда " + mode};
         out.set("ok", true);
@@ -141,7 +245,8 @@ std::string figureSvg(int index, double left, double right, double bottom, doubl
 // The modes this build knows, so the page offers no other.
 val modes() {
     val list = val::array();
-    for (const char *m : {"stability", "discrete"})
+    for (const char *m :
+         {"stability", "locus", "dpartition", "nyquist", "margins", "bode", "discrete"})
         list.call<void>("push", std::string(m));
     return list;
 }

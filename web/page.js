@@ -4,21 +4,24 @@
 (function () {
   "use strict";
 
+  // Each mode is a zelmar-cli command; its options are that command's keys.
+  const FORMULA_HINT = "Формула в p: 2/(p(p+1)(p+2)), 10/((p+1)^3), K/(p(p+2)(p+4)).";
   const MODES = {
-    stability: { label: "Коэффициенты a0 a1 … an", example: "1 3 3 1",
+    stability: { label: "Коэффициенты a0 a1 … an", example: "1 3 3 1", scale: true,
       hint: "Старший коэффициент первым, через пробел: 12, -2,5, 1e-3, 3/7." },
     range: { label: "Полином с параметром", example: "p^3 + 3p^2 + 3p + K", param: true,
-      hint: "Формула в p с параметром; параметр назван в поле ниже." },
-    locus: { label: "Передаточная функция", example: "K/(p(p+1)(p+2))", param: true,
-      hint: "Формула в p с параметром; параметр назван в поле ниже." },
-    dpartition: { label: "Полином с параметром", example: "p^3 + 3p^2 + 3p + K", param: true,
-      hint: "Формула в p с параметром; параметр назван в поле ниже." },
+      hint: "Формула в p с параметром; параметр можно назвать в поле ниже." },
+    locus: { label: "Передаточная функция с параметром", example: "K/(p(p+2)(p+4))",
+      param: true, negative: true, hint: FORMULA_HINT },
+    dpartition: { label: "Полином с параметрами", example: "p^3 + 3p^2 + 3p + K", param: true,
+      hint: "Формула в p с одним параметром или двумя: p^3 + A p^2 + B p + 1; " +
+        "два параметра в поле ниже — через запятую: A,B." },
     nyquist: { label: "Передаточная функция разомкнутой системы", example: "2/(p(p+1)(p+2))",
-      hint: "Формула в p, например 2/(p(p+1)(p+2))." },
+      delay: true, hint: FORMULA_HINT },
     margins: { label: "Передаточная функция разомкнутой системы", example: "2/(p(p+1)(p+2))",
-      hint: "Формула в p, например 2/(p(p+1)(p+2))." },
+      delay: true, hint: FORMULA_HINT },
     bode: { label: "Передаточная функция разомкнутой системы", example: "2/(p(p+1)(p+2))",
-      hint: "Формула в p, например 2/(p(p+1)(p+2))." },
+      delay: true, asymptotic: true, hint: FORMULA_HINT },
     discrete: { label: "Коэффициенты a0 a1 … an или формула в z", example: "1 -1 0.5",
       hint: "Характеристический полином в z: коэффициенты старшим первым или формула." },
   };
@@ -26,11 +29,16 @@
   const FIGURE_NAMES = {
     stability: ["Годограф Михайлова", "Корни на комплексной плоскости"],
     discrete: ["Годограф дискретной системы"],
+    locus: ["Корневой годограф"],
+    dpartition: ["D-разбиение"],
+    nyquist: ["Амплитудно-фазовая характеристика"],
+    bode: ["Логарифмические характеристики"],
   };
   const STORE_KEY = "zelmar-web-last";
   const $ = (id) => document.getElementById(id);
   const form = $("task-form"), modeSelect = $("mode"), taskInput = $("task");
-  const paramInput = $("param"), compressedBox = $("compressed");
+  const paramInput = $("param"), compressedBox = $("compressed"), delayInput = $("delay");
+  const asymptoticBox = $("asymptotic"), negativeBox = $("negative");
   const verdict = $("verdict"), results = $("results"), busy = $("busy");
   const query = new URLSearchParams(location.search);
   const showJson = query.get("json") === "1";
@@ -115,18 +123,29 @@
     $("task-label").textContent = m.label;
     $("task-hint").textContent = m.hint;
     $("param-row").hidden = !m.param;
-    $("scale-row").hidden = modeSelect.value !== "stability";
+    $("scale-row").hidden = !m.scale;
+    $("delay-row").hidden = !m.delay;
+    $("asymptotic-row").hidden = !m.asymptotic;
+    $("negative-row").hidden = !m.negative;
   }
   function currentTask() {
-    return { mode: modeSelect.value, p: taskInput.value.trim(), param: paramInput.value.trim(),
-      scale: compressedBox.checked ? "compressed" : "normal" };
+    const m = MODES[modeSelect.value];
+    return { mode: modeSelect.value, p: taskInput.value.trim(),
+      param: m.param ? paramInput.value.trim() : "",
+      scale: m.scale && compressedBox.checked ? "compressed" : "normal",
+      delay: m.delay ? delayInput.value.trim() : "",
+      asymptotic: !!m.asymptotic && asymptoticBox.checked,
+      negative: !!m.negative && negativeBox.checked };
   }
   function remember(task) {
     const q = new URLSearchParams();
     q.set("p", task.p);
     q.set("mode", task.mode);
-    if (MODES[task.mode].param && task.param) q.set("param", task.param);
-    if (task.mode === "stability" && task.scale === "compressed") q.set("scale", "compressed");
+    if (task.param) q.set("param", task.param);
+    if (task.scale === "compressed") q.set("scale", "compressed");
+    if (task.delay) q.set("delay", task.delay);
+    if (task.asymptotic) q.set("asymptotic", "1");
+    if (task.negative) q.set("negative", "1");
     if (showJson) q.set("json", "1");
     try { history.replaceState(null, "", "?" + q.toString()); } catch (e) { /* file:// in some browsers */ }
     try { localStorage.setItem(STORE_KEY, JSON.stringify(task)); } catch (e) { /* storage off */ }
@@ -135,7 +154,9 @@
     let task = null;
     if (query.has("p") || query.has("mode")) {
       task = { mode: query.get("mode") || "stability", p: query.get("p") || "",
-        param: query.get("param") || "", scale: query.get("scale") || "normal" };
+        param: query.get("param") || "", scale: query.get("scale") || "normal",
+        delay: query.get("delay") || "", asymptotic: query.get("asymptotic") === "1",
+        negative: query.get("negative") === "1" };
     } else {
       try { task = JSON.parse(localStorage.getItem(STORE_KEY) || "null"); } catch (e) { task = null; }
     }
@@ -144,6 +165,9 @@
     taskInput.value = task.p || "";
     paramInput.value = task.param || "";
     compressedBox.checked = task.scale === "compressed";
+    delayInput.value = task.delay || "";
+    asymptoticBox.checked = !!task.asymptotic;
+    negativeBox.checked = !!task.negative;
     applyMode();
   }
 
@@ -310,7 +334,8 @@
     const token = ++currentRun;
     busy.hidden = false;
     form.setAttribute("aria-busy", "true");
-    const options = { param: task.param, scale: task.scale };
+    const options = { param: task.param, scale: task.scale, delay: task.delay,
+      asymptotic: task.asymptotic, negative: task.negative };
     const reply = await post({ type: "run", mode: task.mode, line: task.p, options: options });
     if (token !== currentRun) return;
     busy.hidden = true;
@@ -373,7 +398,8 @@
     applyMode();
     if (!taskInput.value.trim()) taskInput.value = MODES[modeSelect.value].example;
   });
-  compressedBox.addEventListener("change", () => form.requestSubmit());
+  for (const box of [compressedBox, asymptoticBox, negativeBox])
+    box.addEventListener("change", () => form.requestSubmit());
   let resizeTimer = 0;
   window.addEventListener("resize", () => {
     clearTimeout(resizeTimer);

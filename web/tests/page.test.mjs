@@ -25,6 +25,7 @@ const require = createRequire(import.meta.url);
 const axeSource = readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 
 // Tasks per mode: good ones across the special cases, and bad ones for the messages.
+// A case is the input line, or [line, options] with the page's options (zelmar-cli's keys).
 const CASES = {
   stability: [
     "1 3 3 1", "1 2 3 4 5", "1 0 1", "1 1 2 2 1", "1 0 0 0 1", "2,5 -1 3/7 1e-3", "-1 -2 -3",
@@ -32,10 +33,27 @@ const CASES = {
     "1 abc", "0 1 2", "1", "1 1/0", "1 1e99999",
   ],
   discrete: ["1 -1 0.5", "2 1", "1 0 0 0.25", "z^2 - z + 1/2", "0 1", "1 x"],
-  nyquist: ["2/(p(p+1)(p+2))", "10/((p+1)^3)", "1/p", "p/"],
-  margins: ["2/(p(p+1)(p+2))", "10/((p+1)^3)"],
-  bode: ["2/(p(p+1)(p+2))", "1/(p+1)"],
+  nyquist: ["2/(p(p+1)(p+2))", "10/((p+1)^3)", "1/p", ["2/(p(p+1)(p+2))", { delay: "0.5" }],
+    "p/", ["1/(p+1)", { delay: "abc" }]],
+  margins: ["2/(p(p+1)(p+2))", "10/((p+1)^3)", "5/(p(p+1))"],
+  bode: ["2/(p(p+1)(p+2))", ["1/(p(p+1))", { asymptotic: true }], "1/(p+1)"],
+  locus: ["K/(p(p+2)(p+4))", ["K(p+1)/(p^2(p+4))", { param: "K" }],
+    ["K/(p(p+2))", { negative: true }], "1/(p+1)"],
+  dpartition: ["p^3 + 3p^2 + 3p + K", "p^3 + A p^2 + B p + 1",
+    ["p^3 + A p^2 + B p + 1", { param: "A,B" }], ["p^3 + A p^2 + 2p + 1", { param: "A" }],
+    "p^2 + p +"],
 };
+
+// The page's options as zelmar-cli's keys.
+function cliKeys(mode, options) {
+  const keys = [];
+  if (options.param) keys.push(mode === "dpartition" && options.param.includes(",")
+    ? "--params" : "--param", options.param);
+  if (options.delay) keys.push("--delay", options.delay);
+  if (options.asymptotic) keys.push("--asymptotic");
+  if (options.negative) keys.push("--negative");
+  return keys;
+}
 
 function findChromium() {
   for (const name of [process.env.CHROMIUM, "chromium", "chromium-browser", "google-chrome"]) {
@@ -80,9 +98,9 @@ async function settled(page) {
     document.getElementById("zelmar-error"), null, { timeout: 60000 });
 }
 
-function cli(mode, line, json) {
+function cli(mode, line, json, options = {}) {
   const words = line.split(/\s+/).filter(Boolean);
-  const r = spawnSync(cliPath, [mode, ...words, ...(json ? ["--json"] : [])],
+  const r = spawnSync(cliPath, [mode, ...words, ...cliKeys(mode, options), ...(json ? ["--json"] : [])],
     { encoding: "utf8", env: { ...process.env, ASAN_OPTIONS: "detect_leaks=0" } });
   return { status: r.status, out: r.stdout, err: r.stderr };
 }
@@ -113,11 +131,14 @@ test("the page gives zelmar-cli's report, JSON and messages", async (t) => {
   await settled(page);
   for (const mode of modes) {
     assert.ok(CASES[mode], `no cases for the page's mode ${mode}`);
-    for (const line of CASES[mode]) {
-      await t.test(`${mode} ${line}`, async () => {
-        const text = cli(mode, line, false);
-        const json = cli(mode, line, true);
-        const query = `?mode=${mode}&p=${encodeURIComponent(line)}&json=1`;
+    for (const entry of CASES[mode]) {
+      const [line, options] = Array.isArray(entry) ? entry : [entry, {}];
+      await t.test(`${mode} ${line} ${JSON.stringify(options)}`, async () => {
+        const text = cli(mode, line, false, options);
+        const json = cli(mode, line, true, options);
+        const q = new URLSearchParams({ mode: mode, p: line, json: "1" });
+        for (const [k, v] of Object.entries(options)) q.set(k, v === true ? "1" : v);
+        const query = "?" + q.toString();
         await page.goto(pageUrl + query);
         await settled(page);
         const shown = await page.evaluate(() => ({
