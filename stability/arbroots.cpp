@@ -5,6 +5,7 @@
 #include <acb.h>
 #include <acb_poly.h>
 #include <arb.h>
+#include <arb_poly.h>
 #include <flint/fmpz_poly.h>
 #include <flint/fmpz_poly_factor.h>
 
@@ -43,6 +44,7 @@ private:
 using FmpzPoly = Owned<fmpz_poly_struct, fmpz_poly_init, fmpz_poly_clear>;
 using Factors = Owned<fmpz_poly_factor_struct, fmpz_poly_factor_init, fmpz_poly_factor_clear>;
 using AcbPoly = Owned<acb_poly_struct, acb_poly_init, acb_poly_clear>;
+using ArbPoly = Owned<arb_poly_struct, arb_poly_init, arb_poly_clear>;
 using Acb = Owned<acb_struct, acb_init, acb_clear>;
 using Arf = Owned<arf_struct, arf_init, arf_clear>;
 using Mag = Owned<mag_struct, mag_init, mag_clear>;
@@ -62,6 +64,27 @@ private:
     acb_ptr m_data;
     slong m_size;
 };
+
+class MagVector {
+public:
+    explicit MagVector(slong n)
+        : m_data(_mag_vec_init(n))
+        , m_size(n) {}
+    ~MagVector() { _mag_vec_clear(m_data, m_size); }
+    MagVector(const MagVector &) = delete;
+    MagVector &operator=(const MagVector &) = delete;
+    mag_ptr get() { return m_data; }
+
+private:
+    mag_ptr m_data;
+    slong m_size;
+};
+
+// The midpoint of z alone.
+void exactPoint(acb_struct *z) {
+    mag_zero(arb_radref(acb_realref(z)));
+    mag_zero(arb_radref(acb_imagref(z)));
+}
 
 // Aberth's iteration in long double brings every root of a well-conditioned polynomial to about
 // its own precision in microseconds, where Durand-Kerner in Arb from a fixed start needs a hundred
@@ -125,11 +148,80 @@ bool isolate(acb_ptr roots, const fmpz_poly_struct *f, bool seeded, slong iterat
 // smallest, of size 2^e read off the Newton polygon of its lowest coefficients, and the truncation
 // g0 + ... + gk y^k, scaled by 2^e, gives them to the relative accuracy |y| / (distance to the
 // other roots). Moving c to their mean and repeating converges quadratically; the precision is
-// doubled while the truncation's roots cannot be told apart. Returns the precision the separated
-// roots need: the evaluation near a k-fold cluster cancels about k times the binary orders between
-// the cluster's spread and its centre, and the roots are wanted to kAccuracyBits beyond.
-slong separateClusters(acb_ptr roots, const fmpz_poly_struct *f, slong prec) {
-    const slong m = fmpz_poly_degree(f);
+// doubled while the truncation's roots cannot be told apart. The members' midpoints become the
+// new approximations, and nearReal[t] says whether the t-th one's ball met the real line. Returns
+// the precision the separated roots need: the evaluation near a k-fold cluster cancels about k
+// times the binary orders between the cluster's spread and its centre, and the roots are wanted
+// to kAccuracyBits beyond; 0 when the cluster could not be separated.
+slong separateGroup(acb_ptr roots, const std::vector<slong> &members, const fmpz_poly_struct *f,
+                    slong prec, std::vector<char> &nearReal) {
+    auto order = [](const acb_struct *z) {
+        return std::max(arf_abs_bound_lt_2exp_si(arb_midref(acb_realref(z))),
+                        arf_abs_bound_lt_2exp_si(arb_midref(acb_imagref(z))));
+    };
+    const slong k = static_cast<slong>(members.size());
+    nearReal.assign(static_cast<std::size_t>(k), 0);
+    AcbPoly exact, shifted, truncated;
+    Acb centre;
+    for (slong i : members)
+        acb_add(centre.get(), centre.get(), roots + i, prec);
+    acb_div_si(centre.get(), centre.get(), k, prec);
+    exactPoint(centre.get());
+    AcbVector u(k);
+    Acb step;
+    slong lastStep = LONG_MAX; // the order of the previous Newton step at this precision
+    for (slong p = prec, round = 0; round < 200 && p <= (prec << 12); ++round) {
+        acb_poly_set_fmpz_poly(exact.get(), f, p);
+        acb_poly_taylor_shift(shifted.get(), exact.get(), centre.get(), p);
+        const acb_struct *g = shifted.get()->coeffs;
+        if (acb_contains_zero(g + k)) {
+            p *= 2;
+            continue;
+        }
+        // The mean of the truncation's roots, -g(k-1) / (k gk): Newton's step for the centre.
+        acb_div(step.get(), g + k - 1, g + k, p);
+        acb_div_si(step.get(), step.get(), -k, p);
+        slong e = LONG_MIN;
+        for (slong j = 0; j + 1 < k; ++j)
+            if (!acb_contains_zero(g + j))
+                e = std::max(e, (order(g + j) - order(g + k)) / (k - j) + 1);
+        // Steps that stop shrinking are the noise of this precision.
+        const bool moved = !acb_contains_zero(step.get()) && order(step.get()) < lastStep - 1;
+        if (moved && (e == LONG_MIN || order(step.get()) >= e - 16)) {
+            lastStep = order(step.get());
+            acb_add(centre.get(), centre.get(), step.get(), p);
+            exactPoint(centre.get());
+            continue;
+        }
+        if (e == LONG_MIN) {
+            p *= 2; // the cluster is not yet seen at this precision
+            lastStep = LONG_MAX;
+            continue;
+        }
+        acb_poly_fit_length(truncated.get(), k + 1);
+        for (slong j = 0; j <= k; ++j)
+            acb_mul_2exp_si(truncated.get()->coeffs + j, g + j, e * j);
+        _acb_poly_set_length(truncated.get(), k + 1);
+        _acb_poly_normalise(truncated.get());
+        if (acb_poly_find_roots(u.get(), truncated.get(), nullptr, 0, p) < k) {
+            p *= 2;
+            lastStep = LONG_MAX;
+            continue;
+        }
+        for (slong t = 0; t < k; ++t) {
+            acb_struct *z = roots + members[t];
+            nearReal[t] = arb_contains_zero(acb_imagref(u.get() + t));
+            acb_mul_2exp_si(z, u.get() + t, e);
+            acb_add(z, z, centre.get(), p);
+            exactPoint(z);
+        }
+        return std::max(p, k * (order(centre.get()) - e) + 2 * kAccuracyBits);
+    }
+    return 0;
+}
+
+// The balls that meet, as groups of indices.
+std::vector<std::vector<slong>> overlappingGroups(acb_srcptr roots, slong m) {
     std::vector<slong> group(static_cast<std::size_t>(m));
     for (slong i = 0; i < m; ++i)
         group[i] = i;
@@ -142,86 +234,273 @@ slong separateClusters(acb_ptr roots, const fmpz_poly_struct *f, slong prec) {
         for (slong j = i + 1; j < m; ++j)
             if (acb_overlaps(roots + i, roots + j))
                 group[find(i)] = find(j);
-    auto order = [](const acb_struct *z) {
-        return std::max(arf_abs_bound_lt_2exp_si(arb_midref(acb_realref(z))),
-                        arf_abs_bound_lt_2exp_si(arb_midref(acb_imagref(z))));
-    };
-    auto exactPoint = [](acb_struct *z) {
-        mag_zero(arb_radref(acb_realref(z)));
-        mag_zero(arb_radref(acb_imagref(z)));
-    };
+    std::vector<std::vector<slong>> groups(static_cast<std::size_t>(m));
+    for (slong i = 0; i < m; ++i)
+        groups[find(i)].push_back(i);
+    std::erase_if(groups, [](const std::vector<slong> &g) { return g.size() < 2; });
+    return groups;
+}
+
+// The clusters of the balls in roots separated in place (separateGroup); the precision they need.
+slong separateClusters(acb_ptr roots, const fmpz_poly_struct *f, slong prec) {
+    const slong m = fmpz_poly_degree(f);
     slong needed = 0;
-    AcbPoly exact, shifted, truncated;
-    for (slong g = 0; g < m; ++g) {
-        std::vector<slong> members;
-        for (slong i = 0; i < m; ++i)
-            if (find(i) == g)
-                members.push_back(i);
-        const slong k = static_cast<slong>(members.size());
-        if (k < 2 || k == m)
-            continue;
-        Acb centre;
-        for (slong i : members)
-            acb_add(centre.get(), centre.get(), roots + i, prec);
-        acb_div_si(centre.get(), centre.get(), k, prec);
-        exactPoint(centre.get());
-        AcbVector u(k);
-        Acb step;
-        slong lastStep = LONG_MAX; // the order of the previous Newton step at this precision
-        for (slong p = prec, round = 0; round < 200 && p <= (prec << 12); ++round) {
-            acb_poly_set_fmpz_poly(exact.get(), f, p);
-            acb_poly_taylor_shift(shifted.get(), exact.get(), centre.get(), p);
-            const acb_struct *g = shifted.get()->coeffs;
-            if (acb_contains_zero(g + k)) {
-                p *= 2;
-                continue;
-            }
-            // The mean of the truncation's roots, -g(k-1) / (k gk): Newton's step for the centre.
-            acb_div(step.get(), g + k - 1, g + k, p);
-            acb_div_si(step.get(), step.get(), -k, p);
-            slong e = LONG_MIN;
-            for (slong j = 0; j + 1 < k; ++j)
-                if (!acb_contains_zero(g + j))
-                    e = std::max(e, (order(g + j) - order(g + k)) / (k - j) + 1);
-            // Steps that stop shrinking are the noise of this precision.
-            const bool moved = !acb_contains_zero(step.get()) && order(step.get()) < lastStep - 1;
-            if (moved && (e == LONG_MIN || order(step.get()) >= e - 16)) {
-                lastStep = order(step.get());
-                acb_add(centre.get(), centre.get(), step.get(), p);
-                exactPoint(centre.get());
-                continue;
-            }
-            if (e == LONG_MIN) {
-                p *= 2; // the cluster is not yet seen at this precision
-                lastStep = LONG_MAX;
-                continue;
-            }
-            acb_poly_fit_length(truncated.get(), k + 1);
-            for (slong j = 0; j <= k; ++j)
-                acb_mul_2exp_si(truncated.get()->coeffs + j, g + j, e * j);
-            _acb_poly_set_length(truncated.get(), k + 1);
-            _acb_poly_normalise(truncated.get());
-            if (acb_poly_find_roots(u.get(), truncated.get(), nullptr, 0, p) < k) {
-                p *= 2;
-                lastStep = LONG_MAX;
-                continue;
-            }
-            for (slong t = 0; t < k; ++t) {
-                acb_struct *z = roots + members[t];
-                acb_mul_2exp_si(z, u.get() + t, e);
-                acb_add(z, z, centre.get(), p);
-                exactPoint(z);
-            }
-            needed = std::max(needed, k * (order(centre.get()) - e) + 2 * kAccuracyBits);
-            break;
-        }
-    }
+    std::vector<char> nearReal;
+    for (const std::vector<slong> &members : overlappingGroups(roots, m))
+        if (static_cast<slong>(members.size()) < m)
+            needed = std::max(needed, separateGroup(roots, members, f, prec, nearReal));
     return needed;
 }
 
+// f(z) and f'(z) at prec, in real arithmetic when z is real.
+void evaluate(acb_t y, acb_t dy, const fmpz_poly_struct *f, const acb_t z, slong prec) {
+    if (arb_is_zero(acb_imagref(z))) {
+        ArbPoly q;
+        arb_poly_set_fmpz_poly(q.get(), f, prec);
+        arb_poly_evaluate2(acb_realref(y), acb_realref(dy), q.get(), acb_realref(z), prec);
+        arb_zero(acb_imagref(y));
+        arb_zero(acb_imagref(dy));
+        return;
+    }
+    AcbPoly q;
+    acb_poly_set_fmpz_poly(q.get(), f, prec);
+    acb_poly_evaluate2(y, dy, q.get(), z, prec);
+}
+
+// One root refined alone: its exact centre, the precision its evaluation needs, and the radius of
+// a disc around the centre proven to hold a root.
+struct Approach {
+    slong prec = kFirstPrecision;
+    bool real = false;        // the centre kept on the real line
+    bool complexOnly = false; // the last separation saw a nonreal root here
+    bool ok = false;          // radius is proven and within the goal
+};
+
+// The precision beyond which a root is left to the sweeps over all roots.
+constexpr slong kMaxPrecision = slong(1) << 22;
+
+// Newton's steps from the exact centre z at the root's own precision, raised whenever the
+// evaluation's error would hide the step. Every step proves a disc: some root of f lies within
+// m |f(z) / f'(z)| of z, since f'/f is the sum of 1 / (z - root). True once that radius is within
+// goal. Real centres stay real, so that their discs, once isolated, hold a real root.
+bool newton(acb_t z, mag_t radius, Approach &a, const mag_t goal, const fmpz_poly_struct *f) {
+    const slong m = fmpz_poly_degree(f);
+    Acb y, dy, step;
+    Mag upper, lower, noise, last, quarter;
+    mag_inf(last.get());
+    mag_mul_2exp_si(quarter.get(), goal, -2);
+    if (mag_is_zero(goal))
+        return false;
+    // The centre itself has to be held to the goal.
+    {
+        Mag size;
+        acb_get_mag(size.get(), z);
+        const double need = mag_get_d_log2_approx(size.get()) - mag_get_d_log2_approx(goal);
+        a.prec = std::max<slong>(a.prec, static_cast<slong>(need) + 32);
+    }
+    for (int slow = 0, iteration = 0; iteration < 200 && a.prec <= kMaxPrecision; ++iteration) {
+        evaluate(y.get(), dy.get(), f, z, a.prec);
+        if (acb_contains_zero(dy.get())) {
+            mag_inf(radius);
+            a.prec *= 2;
+            if (++slow > 3)
+                return false;
+            continue;
+        }
+        acb_get_mag(upper.get(), y.get());
+        acb_get_mag_lower(lower.get(), dy.get());
+        mag_div(radius, upper.get(), lower.get());
+        mag_mul_ui(radius, radius, static_cast<ulong>(m));
+        if (mag_cmp(radius, goal) <= 0)
+            return true;
+        mag_hypot(noise.get(), arb_radref(acb_realref(y.get())), arb_radref(acb_imagref(y.get())));
+        mag_div(noise.get(), noise.get(), lower.get());
+        mag_mul_ui(noise.get(), noise.get(), static_cast<ulong>(m));
+        if (mag_cmp(noise.get(), quarter.get()) > 0) {
+            const double more =
+                mag_get_d_log2_approx(noise.get()) - mag_get_d_log2_approx(quarter.get());
+            a.prec += std::max<slong>(static_cast<slong>(more) + 16, a.prec / 4);
+            continue;
+        }
+        acb_div(step.get(), y.get(), dy.get(), a.prec);
+        Mag size;
+        acb_get_mag(size.get(), step.get());
+        // Far from the root Newton's steps shrink slowly or not at all: not this root's basin.
+        Mag half;
+        mag_mul_2exp_si(half.get(), last.get(), -1);
+        if (mag_cmp(size.get(), half.get()) > 0 && ++slow > 8)
+            return false;
+        mag_set(last.get(), size.get());
+        acb_sub(z, z, step.get(), a.prec);
+        exactPoint(z);
+        if (a.real)
+            arb_zero(acb_imagref(z));
+    }
+    return false;
+}
+
+// |z - w| from below.
+void distanceLower(mag_t d, const acb_t z, const acb_t w) {
+    Acb difference;
+    acb_sub(difference.get(), z, w, 64); // exact centres: the difference rounded once
+    acb_get_mag_lower(d, difference.get());
+}
+
+// Every root refined on its own from the approximations of a failed Durand-Kerner pass (roots):
+// Newton's steps at that root's precision and the inclusion disc of each, proven apart from the
+// others' discs, so that each holds exactly one root. Only the members of a cluster of close roots
+// need the high precision of their spread; the others need their own size and kAccuracyBits. The
+// discs are put into roots as balls before show(roots, prec) sees them; false when some root is
+// left to the sweeps over all roots.
+template <class Show>
+bool refineEach(acb_ptr roots, const fmpz_poly_struct *f, bool decideRealParts, Show show) {
+    const slong m = fmpz_poly_degree(f);
+    AcbVector centres(m);
+    MagVector radii(m);
+    std::vector<Approach> a(static_cast<std::size_t>(m));
+    for (slong i = 0; i < m; ++i) {
+        acb_set(centres.get() + i, roots + i);
+        exactPoint(centres.get() + i);
+        if (arb_contains_zero(acb_imagref(roots + i))) {
+            a[i].real = true;
+            arb_zero(acb_imagref(centres.get() + i));
+        }
+    }
+    std::vector<char> nearReal;
+    auto separate = [&](const std::vector<slong> &members, slong prec) {
+        const slong needed = separateGroup(centres.get(), members, f, prec, nearReal);
+        if (needed == 0)
+            return false;
+        for (std::size_t t = 0; t < members.size(); ++t) {
+            Approach &b = a[members[t]];
+            b.prec = std::max(b.prec, needed);
+            b.real = nearReal[t] != 0;
+            b.complexOnly = !b.real;
+            b.ok = false;
+            if (b.real)
+                arb_zero(acb_imagref(centres.get() + members[t]));
+        }
+        return true;
+    };
+    for (const std::vector<slong> &members : overlappingGroups(roots, m))
+        if (static_cast<slong>(members.size()) == m || !separate(members, kFirstPrecision))
+            return false;
+    slong tighter = 0; // extra bits asked when show refuses discs that met every goal
+    Mag goal, bound, d;
+    for (int round = 0; round < 24; ++round) {
+        // The goal of each disc: kAccuracyBits finer than its root, a quarter of the way to the
+        // nearest other centre, and clear of the axes it must not meet.
+        for (slong i = 0; i < m; ++i) {
+            acb_struct *z = centres.get() + i;
+            Approach &b = a[i];
+            if (!b.real && !b.complexOnly) {
+                // A centre converging onto the real line is tried on it.
+                Arf re, im;
+                arf_abs(re.get(), arb_midref(acb_realref(z)));
+                arf_abs(im.get(), arb_midref(acb_imagref(z)));
+                arf_mul_2exp_si(re.get(), re.get(), -kAccuracyBits);
+                if (arf_cmp(im.get(), re.get()) < 0) {
+                    b.real = true;
+                    b.ok = false;
+                    arb_zero(acb_imagref(z));
+                }
+            }
+            acb_get_mag_lower(goal.get(), z);
+            mag_mul_2exp_si(goal.get(), goal.get(), -(kAccuracyBits + 8 + tighter));
+            for (slong j = 0; j < m; ++j) {
+                if (j == i)
+                    continue;
+                distanceLower(d.get(), z, centres.get() + j);
+                mag_mul_2exp_si(d.get(), d.get(), -2);
+                mag_min(goal.get(), goal.get(), d.get());
+            }
+            for (int part = 0; part < 2; ++part) {
+                if (part == 1 ? b.real : !decideRealParts)
+                    continue;
+                arf_get_mag_lower(d.get(), arb_midref(part == 0 ? acb_realref(z) : acb_imagref(z)));
+                mag_mul_2exp_si(d.get(), d.get(), -1);
+                mag_min(goal.get(), goal.get(), d.get());
+            }
+            if (b.ok && mag_cmp(radii.get() + i, goal.get()) <= 0)
+                continue;
+            b.ok = newton(z, radii.get() + i, b, goal.get(), f);
+            if (!b.ok && b.prec > kMaxPrecision)
+                return false;
+        }
+        // Discs that meet, and roots whose Newton failed together with the nearest centre, are
+        // clusters still to be separated.
+        std::vector<slong> group(static_cast<std::size_t>(m));
+        for (slong i = 0; i < m; ++i)
+            group[i] = i;
+        auto find = [&](slong i) {
+            while (group[i] != i)
+                i = group[i] = group[group[i]];
+            return i;
+        };
+        bool apart = true;
+        for (slong i = 0; i < m; ++i) {
+            slong nearest = -1;
+            Mag best;
+            mag_inf(best.get());
+            for (slong j = 0; j < m; ++j) {
+                if (j == i)
+                    continue;
+                distanceLower(d.get(), centres.get() + i, centres.get() + j);
+                if (a[i].ok && a[j].ok) {
+                    mag_add(bound.get(), radii.get() + i, radii.get() + j);
+                    if (mag_cmp(d.get(), bound.get()) > 0)
+                        continue;
+                    group[find(i)] = find(j);
+                    apart = false;
+                } else if (!a[i].ok && mag_cmp(d.get(), best.get()) < 0) {
+                    mag_set(best.get(), d.get());
+                    nearest = j;
+                }
+            }
+            if (!a[i].ok) {
+                apart = false;
+                if (nearest >= 0)
+                    group[find(i)] = find(nearest);
+            }
+        }
+        if (apart) {
+            slong prec = kFirstPrecision;
+            for (slong i = 0; i < m; ++i) {
+                acb_struct *r = roots + i;
+                acb_set(r, centres.get() + i);
+                mag_set(arb_radref(acb_realref(r)), radii.get() + i);
+                if (!a[i].real)
+                    mag_set(arb_radref(acb_imagref(r)), radii.get() + i);
+                prec = std::max(prec, a[i].prec);
+            }
+            if (show(roots, prec))
+                return true;
+            tighter += 32;
+            continue;
+        }
+        std::vector<std::vector<slong>> groups(static_cast<std::size_t>(m));
+        for (slong i = 0; i < m; ++i)
+            groups[find(i)].push_back(i);
+        for (const std::vector<slong> &members : groups) {
+            if (members.size() < 2)
+                continue;
+            if (static_cast<slong>(members.size()) == m)
+                return false;
+            slong prec = kFirstPrecision;
+            for (slong i : members)
+                prec = std::max(prec, a[i].prec);
+            if (!separate(members, prec))
+                return false;
+        }
+    }
+    return false;
+}
+
 // Refines the roots of the square-free f (f(0) != 0) at rising precision until show(roots, prec)
-// accepts them: all isolated, the real ones with an exact zero imaginary part.
-template <class Show> void solve(const fmpz_poly_struct *f, Show show) {
+// accepts them: all isolated, the real ones with an exact zero imaginary part. When the first pass
+// does not, each root is refined on its own; sweeps over all roots at rising precision remain for
+// what that leaves.
+template <class Show> void solve(const fmpz_poly_struct *f, bool decideRealParts, Show show) {
     const slong m = fmpz_poly_degree(f);
     AcbVector roots(m);
     if (m == 1) {
@@ -238,15 +517,25 @@ template <class Show> void solve(const fmpz_poly_struct *f, Show show) {
     // From good seeds a few sweeps reach any precision; a pass that does not isolate every root
     // has clusters, which are separated before the next pass.
     slong iterations = seeded ? 24 : std::min<slong>(4 * m + 64, kFirstPrecision);
-    for (slong prec = kFirstPrecision;;) {
+    auto finite = [&] {
+        for (slong i = 0; i < m; ++i)
+            if (!arf_is_finite(arb_midref(acb_realref(roots.get() + i))) ||
+                !arf_is_finite(arb_midref(acb_imagref(roots.get() + i))))
+                return false;
+        return true;
+    };
+    for (slong prec = kFirstPrecision, pass = 0;; ++pass) {
         if (isolate(roots.get(), f, seeded, iterations, prec) && show(roots.get(), prec))
             return;
         // The next pass goes on from this one's approximations, or from Arb's own start where
         // they broke down (coinciding seeds make Durand-Kerner divide by zero).
-        seeded = true;
-        for (slong i = 0; i < m && seeded; ++i)
-            seeded = arf_is_finite(arb_midref(acb_realref(roots.get() + i))) &&
-                     arf_is_finite(arb_midref(acb_imagref(roots.get() + i)));
+        seeded = finite();
+        if (pass == 0 && seeded) {
+            AcbVector copy(m);
+            _acb_vec_set(copy.get(), roots.get(), m);
+            if (refineEach(copy.get(), f, decideRealParts, show))
+                return;
+        }
         slong next = 2 * prec;
         if (seeded) {
             next = std::max(prec + prec / 2, separateClusters(roots.get(), f, prec));
@@ -349,7 +638,7 @@ void showWithConjugate(acb_struct *z, int multiplicity, std::vector<IsolatedRoot
 // The roots of the square-free p with none on the imaginary axis.
 void offAxisRoots(const fmpz_poly_struct *p, int multiplicity, std::vector<IsolatedRoot> &out) {
     const slong m = fmpz_poly_degree(p);
-    solve(p, [&](acb_ptr roots, slong) {
+    solve(p, true, [&](acb_ptr roots, slong) {
         for (slong i = 0; i < m; ++i)
             if (!decided(roots + i) || arb_contains_zero(acb_realref(roots + i)))
                 return false;
@@ -367,7 +656,7 @@ void symmetricRoots(const fmpz_poly_struct *e, int multiplicity, std::vector<Iso
     for (slong k = 0; 2 * k <= fmpz_poly_degree(e); ++k)
         fmpz_poly_set_coeff_fmpz(f.get(), k, e->coeffs + 2 * k);
     const slong m = fmpz_poly_degree(f.get());
-    solve(f.get(), [&](acb_ptr t, slong prec) {
+    solve(f.get(), false, [&](acb_ptr t, slong prec) {
         AcbVector w(m);
         for (slong i = 0; i < m; ++i) {
             acb_struct *wi = w.get() + i;
