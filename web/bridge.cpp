@@ -19,8 +19,10 @@
 #include "stability/parametric.h"
 
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -242,6 +244,22 @@ std::string figureSvg(int index, double left, double right, double bottom, doubl
     return figures::figureSvg(g_figures[index], {left, right, bottom, top}, width, height);
 }
 
+// Milliseconds per run of what zelmar-cli stability --json does (parse, analyse, the JSON), the
+// median of `runs`: the benchmark's like-for-like figure against the native program.
+double stabilityMilliseconds(const std::string &line, int runs) {
+    std::vector<double> times;
+    const std::vector<std::string> w = words(line);
+    for (int i = 0; i < std::max(1, runs); ++i) {
+        const double start = emscripten_get_now();
+        const stability::Polynomial p = stability::ParsePolynomial(w);
+        const stability::Analysis a = stability::Analyze(p);
+        const std::string json = report::StabilityJson(p, a);
+        times.push_back(emscripten_get_now() - start + 0 * json.size());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // The modes this build knows, so the page offers no other.
 val modes() {
     val list = val::array();
@@ -257,4 +275,5 @@ EMSCRIPTEN_BINDINGS(zelmar) {
     emscripten::function("run", &run);
     emscripten::function("figureSvg", &figureSvg);
     emscripten::function("modes", &modes);
+    emscripten::function("stabilityMilliseconds", &stabilityMilliseconds);
 }

@@ -420,6 +420,8 @@
   });
   const first = currentTask();
   if (first.p) runTask(first);
+  window.zelmarBench = (line, runs) =>
+    post({ type: "bench", line: line, runs: runs }).then((r) => r.milliseconds);
   window.zelmarRun = (mode, line, options) =>
     post({ type: "run", mode: mode, line: line, options: options || {} }).then((r) => r.result);
 })();

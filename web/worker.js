@@ -21,6 +21,8 @@
           message.width, message.height),
       };
     }
+    if (message.type === "bench")
+      return { id: message.id, milliseconds: zelmar.stabilityMilliseconds(message.line, message.runs) };
     if (message.type === "modes")
       return { id: message.id, modes: zelmar.modes() };
     return { id: message.id, error: "unknown message " + message.type };
