@@ -5,6 +5,8 @@
 #include "cli/discretecommand.h"
 #include "cli/dpartitioncommand.h"
 #include "cli/locuscommand.h"
+#include "cli/options.h"
+#include "cli/plotoutput.h"
 #include "cli/stabilitycommand.h"
 #include "cli/transfercommand.h"
 #include "cli/usage.h"
@@ -39,13 +41,6 @@ struct Arguments {
     bool help = false;
 };
 
-// A word is taken as an option only when it starts with "--" and a letter: field texts such as
-// "-2,5" or "--5" (which the windows read as -0,5) stay values. "--" ends the options.
-bool looksLikeOption(const std::string &word) {
-    return word.size() > 2 && word[0] == '-' && word[1] == '-' &&
-           ((word[2] >= 'a' && word[2] <= 'z') || (word[2] >= 'A' && word[2] <= 'Z'));
-}
-
 Arguments parse(const std::vector<std::string> &args) {
     Arguments a;
     a.command = args.front();
@@ -60,19 +55,10 @@ Arguments parse(const std::vector<std::string> &args) {
             a.values.push_back(word);
             continue;
         }
-        std::string name = word;
-        std::optional<std::string> inlineValue;
-        if (const auto eq = word.find('='); eq != std::string::npos) {
-            name = word.substr(0, eq);
-            inlineValue = word.substr(eq + 1);
-        }
-        auto value = [&]() -> std::string {
-            if (inlineValue)
-                return *inlineValue;
-            if (i + 1 >= args.size())
-                throw UsageError("ключу " + name + " нужно значение");
-            return args[++i];
-        };
+        const OptionWord option = splitOption(word);
+        const std::string &name = option.name;
+        const std::optional<std::string> &inlineValue = option.inlineValue;
+        auto value = [&] { return optionValue(option, args, i); };
         if (name == "--separator")
             a.separator = value();
         else if (name == "--plot")
@@ -133,34 +119,6 @@ bool parseScale(const std::string &word) {
                      "\"");
 }
 
-// "800x600" (an "х" or "X" also serves): both sides whole numbers from 1 to kMaxPlotSide.
-PlotSize parseSize(const std::string &word) {
-    const std::string problem = "размер --size задаётся как ШИРИНАxВЫСОТА в пикселях, каждая от 1 "
-                                "до " +
-                                std::to_string(kMaxPlotSide) + ", например 900x700; задано \"" +
-                                word + "\"";
-    size_t cut = std::string::npos;
-    size_t cutLength = 0;
-    for (const char *mark : {"x", "X", "х", "Х"})
-        if (const size_t at = word.find(mark); at != std::string::npos) {
-            cut = at;
-            cutLength = std::string(mark).size();
-            break;
-        }
-    if (cut == std::string::npos)
-        throw UsageError(problem);
-    auto side = [&](const std::string &digits) {
-        if (digits.empty() || digits.size() > 6 ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
-            throw UsageError(problem);
-        const int value = std::stoi(digits);
-        if (value < 1 || value > kMaxPlotSide)
-            throw UsageError(problem);
-        return value;
-    };
-    return {side(word.substr(0, cut)), side(word.substr(cut + cutLength))};
-}
-
 } // namespace
 
 int RunCli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
@@ -215,9 +173,9 @@ int RunCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
                 throw UsageError("ключу --plot нужно имя файла");
             if (a.size && !a.plot)
                 throw UsageError("ключ --size задаёт размер графика: нужен ключ --plot");
-            return runDiscrete({a.values, a.json, a.plot.value_or(""),
-                                a.size ? parseSize(*a.size) : PlotSize()},
-                               out, err);
+            return runDiscrete(
+                {a.values, a.json, a.plot.value_or(""), a.size ? parseSize(*a.size) : PlotSize()},
+                out, err);
         }
         if (isTransferCommand(a.command)) {
             if (a.separator || a.scale)

@@ -4,7 +4,7 @@
 // z whose open loop N/D closes to D + N) as a Russian report or one JSON object, and optionally
 // its discrete hodograph D(e^jθ) written to a file.
 
-#include "cli/stabilitycommand.h"
+#include "cli/plotoutput.h"
 
 #include <iosfwd>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "cli/locuscommand.h"
+#include "cli/plotoutput.h"
 #include "cli/usage.h"
 #include "figures/core/dpartitionfigures.h"
 #include "platform/application.h"

@@ -1,18 +1,15 @@
 #include "cli/locuscommand.h"
 
 #include "cli/cli.h"
+#include "cli/options.h"
+#include "cli/plotoutput.h"
 #include "cli/usage.h"
 #include "figures/core/locusfigures.h"
-#include "figures/render.h"
 #include "platform/application.h"
 #include "report/locusreport.h"
 #include "stability/locus.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <ostream>
 
 namespace cli {
@@ -21,43 +18,6 @@ namespace {
 const char kLocusUsage[] = "Использование: zelmar-cli locus ФОРМУЛА [--param ИМЯ] [--negative] "
                            "[--json] [--plot ФАЙЛ]\n"
                            "Подробнее: zelmar-cli --help\n";
-
-// Fonts for the file's texts need a QGuiApplication; the offscreen platform serves without a
-// display, and Qt's own notes stay off stderr.
-class GuiForPlot {
-public:
-    GuiForPlot() {
-        m_previousHandler = qInstallMessageHandler(&quietHandler);
-        if (QCoreApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    }
-    ~GuiForPlot() {
-        m_app.reset();
-        qInstallMessageHandler(m_previousHandler);
-    }
-    GuiForPlot(const GuiForPlot &) = delete;
-    GuiForPlot &operator=(const GuiForPlot &) = delete;
-
-private:
-    int m_argc = 1;
-    char m_name[11] = "zelmar-cli";
-    char *m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QGuiApplication> m_app;
-    QtMessageHandler m_previousHandler = nullptr;
-
-    static void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    }
-};
-
-bool isOption(const std::string &word) {
-    return word.size() > 2 && word[0] == '-' && word[1] == '-' &&
-           ((word[2] >= 'a' && word[2] <= 'z') || (word[2] >= 'A' && word[2] <= 'Z'));
-}
 
 } // namespace
 
@@ -73,23 +33,14 @@ ParameterArguments parseParameterArguments(const std::vector<std::string> &args,
             optionsEnded = true;
             continue;
         }
-        if (optionsEnded || !isOption(word)) {
+        if (optionsEnded || !looksLikeOption(word)) {
             words.push_back(word);
             continue;
         }
-        std::string name = word;
-        std::optional<std::string> inlineValue;
-        if (const auto eq = word.find('='); eq != std::string::npos) {
-            name = word.substr(0, eq);
-            inlineValue = word.substr(eq + 1);
-        }
-        auto value = [&]() -> std::string {
-            if (inlineValue)
-                return *inlineValue;
-            if (i + 1 >= args.size())
-                throw UsageError("ключу " + name + " нужно значение");
-            return args[++i];
-        };
+        const OptionWord option = splitOption(word);
+        const std::string &name = option.name;
+        const std::optional<std::string> &inlineValue = option.inlineValue;
+        auto value = [&] { return optionValue(option, args, i); };
         const bool known = name == "--json" || name == "--plot" ||
                            std::find(allowed.begin(), allowed.end(), name) != allowed.end();
         if (!known)
@@ -123,16 +74,6 @@ ParameterArguments parseParameterArguments(const std::vector<std::string> &args,
     if (!a.plot.empty())
         checkPlotName(a.plot);
     return a;
-}
-
-void checkPlotName(const std::string &path) {
-    if (!figures::fileKindOf(QString::fromStdString(path)))
-        throw UsageError("файл графика должен иметь расширение .svg, .png или .pdf: " + path);
-}
-
-void writeFigure(const figures::Figure &figure, const std::string &path) {
-    GuiForPlot gui;
-    figures::saveFigure(figure, figure.view, QString::fromStdString(path), QSize(900, 700));
 }
 
 int runLocus(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {

@@ -1,9 +1,7 @@
 #pragma once
 
 // "zelmar-cli locus EXPR [--param NAME] [--negative] [--json] [--plot FILE]": the root locus of
-// D + K·N, and the pieces that the parameter commands share (their arguments, the plot file).
-
-#include "figures/core/figure.h"
+// D + K·N, and the arguments that the parameter commands share.
 
 #include <iosfwd>
 #include <optional>
@@ -25,12 +23,6 @@ struct ParameterArguments {
 // "--negative", "--params", "--at"). Throws UsageError.
 ParameterArguments parseParameterArguments(const std::vector<std::string> &args,
                                            const std::vector<std::string> &allowed);
-
-// Throws UsageError for a name without .svg, .png or .pdf.
-void checkPlotName(const std::string &path);
-// Writes the figure at 900x700; creates an offscreen QGuiApplication for the fonts when none
-// exists. Throws platform::Error when the file cannot be written.
-void writeFigure(const figures::Figure &figure, const std::string &path);
 
 // args[0] == "locus"; the exit status of RunCli.
 int runLocus(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);

@@ -3,6 +3,7 @@
 // "zelmar-cli stability a0 a1 … an": the exact analysis as a Russian report or one JSON object,
 // and optionally the Mikhailov hodograph written to a file.
 
+#include "cli/plotoutput.h"
 #include "stability/analysis.h"
 
 #include <iosfwd>
@@ -10,14 +11,6 @@
 #include <vector>
 
 namespace cli {
-
-// The largest side of a plot given with --size; an image beyond it would take gigabytes.
-inline constexpr int kMaxPlotSide = 10000;
-
-struct PlotSize {
-    int width = 900; // pixels for PNG; for SVG and PDF the same numbers give the page's aspect
-    int height = 700;
-};
 
 struct StabilityRequest {
     std::vector<std::string> coefficients; // a0 (highest power) first

@@ -4,7 +4,7 @@
 // with unity negative feedback, as a Russian report or one JSON object, and for nyquist and bode
 // optionally the figure written to a file.
 
-#include "cli/stabilitycommand.h"
+#include "cli/plotoutput.h"
 
 #include <iosfwd>
 #include <string>
