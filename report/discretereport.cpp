@@ -1,75 +1,16 @@
 #include "report/discretereport.h"
 
 #include "figures/core/stabilityfigures.h"
+#include "report/jsonparts.h"
 #include "report/texts.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace report {
 namespace {
 
 using stability::DiscreteAnalysis;
 using stability::ExactText;
-
-std::string jsonString(const std::string &s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-
-// The shortest text that reads back as the same double; null for what JSON cannot hold.
-std::string jsonNumber(double value) {
-    if (!std::isfinite(value))
-        return "null";
-    char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-template <class T, class F> std::string jsonList(const std::vector<T> &items, F &&each) {
-    std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i)
-            out += ", ";
-        out += each(items[i]);
-    }
-    return out + "]";
-}
-
-std::string exactTexts(const std::vector<mpq_class> &values) {
-    return jsonList(values, [](const mpq_class &q) { return jsonString(ExactText(q)); });
-}
-
-const char *verdictName(stability::Verdict v) {
-    switch (v) {
-    case stability::Verdict::Stable:
-        return "stable";
-    case stability::Verdict::Boundary:
-        return "boundary";
-    case stability::Verdict::Unstable:
-        return "unstable";
-    }
-    return "";
-}
-
-const char *boolText(bool value) {
-    return value ? "true" : "false";
-}
 
 stability::Polynomial wPolynomial(const DiscreteAnalysis &a) {
     return stability::Polynomial{a.wCoefficients};
@@ -180,41 +121,43 @@ std::string DiscreteReport(const stability::Polynomial &p, const DiscreteAnalysi
 std::string DiscreteJson(const stability::Polynomial &p, const DiscreteAnalysis &a) {
     std::string j = "{";
     j += "\"degree\": " + std::to_string(a.degree);
-    j += ", \"coefficients\": " + exactTexts(p.coefficients);
-    j += std::string(", \"negated\": ") + boolText(a.negated);
+    j += ", \"coefficients\": " + json::exactTexts(p.coefficients);
+    j += std::string(", \"negated\": ") + json::boolean(a.negated);
     j += ", \"inside\": " + std::to_string(a.inside);
     j += ", \"on_circle\": " + std::to_string(a.onCircle);
     j += ", \"outside\": " + std::to_string(a.outside);
     j += ", \"at_one\": " + std::to_string(a.atOne);
     j += ", \"at_minus_one\": " + std::to_string(a.atMinusOne);
-    j += std::string(", \"stable\": ") + boolText(a.stable);
-    j += std::string(", \"verdict\": \"") + verdictName(a.verdict) + "\"";
-    j += ", \"reason\": " + jsonString(a.reason);
-    j += ", \"w_polynomial\": " + exactTexts(a.wCoefficients);
+    j += std::string(", \"stable\": ") + json::boolean(a.stable);
+    j += std::string(", \"verdict\": \"") + json::verdictName(a.verdict) + "\"";
+    j += ", \"reason\": " + json::string(a.reason);
+    j += ", \"w_polynomial\": " + json::exactTexts(a.wCoefficients);
     j += ", \"w_hurwitz_minors\": " +
-         exactTexts(a.wAnalysed ? a.w.hurwitzMinors : std::vector<mpq_class>{});
+         json::exactTexts(a.wAnalysed ? a.w.hurwitzMinors : std::vector<mpq_class>{});
     j += ", \"w_routh\": " +
-         jsonList(a.wAnalysed ? a.w.routh.rows : std::vector<std::vector<std::string>>{},
-                  [](const std::vector<std::string> &row) { return jsonList(row, jsonString); });
-    j += ", \"jury\": " + jsonList(a.jury.rows, exactTexts);
+         json::list(
+             a.wAnalysed ? a.w.routh.rows : std::vector<std::vector<std::string>>{},
+             [](const std::vector<std::string> &row) { return json::list(row, json::string); });
+    j += ", \"jury\": " + json::list(a.jury.rows, json::exactTexts);
     j += ", \"jury_conditions\": " +
-         jsonList(a.jury.conditions, [](const stability::JuryCondition &c) {
-             return "{\"text\": " + jsonString(c.text) + ", \"holds\": " + boolText(c.holds) + "}";
+         json::list(a.jury.conditions, [](const stability::JuryCondition &c) {
+             return "{\"text\": " + json::string(c.text) +
+                    ", \"holds\": " + json::boolean(c.holds) + "}";
          });
-    j += std::string(", \"jury_all_hold\": ") + boolText(a.jury.allHold);
+    j += std::string(", \"jury_all_hold\": ") + json::boolean(a.jury.allHold);
     j += ", \"jury_singular_row\": " +
          (a.jury.singularRow < 0 ? std::string("null") : std::to_string(a.jury.singularRow));
     j += ", \"hodograph_quadrants\": " +
-         jsonList(a.hodograph.quadrants, [](int q) { return std::to_string(q); });
+         json::list(a.hodograph.quadrants, [](int q) { return std::to_string(q); });
     j += ", \"hodograph_quarter_turns\": " + std::to_string(a.hodograph.quarterTurns);
     j += ", \"hodograph_expected_quarter_turns\": " +
          std::to_string(a.hodograph.expectedQuarterTurns);
-    j += ", \"roots\": " + jsonList(a.roots, [](const stability::Root &r) {
-             return "[" + jsonNumber(r.re) + ", " + jsonNumber(r.im) + ", " +
-                    std::to_string(r.multiplicity) + ", " + jsonNumber(r.errorBound) + "]";
+    j += ", \"roots\": " + json::list(a.roots, [](const stability::Root &r) {
+             return "[" + json::number(r.re) + ", " + json::number(r.im) + ", " +
+                    std::to_string(r.multiplicity) + ", " + json::number(r.errorBound) + "]";
          });
-    j += ", \"spectral_radius\": " + jsonNumber(a.spectralRadius);
-    j += ", \"spectral_radius_bound\": " + jsonNumber(a.spectralRadiusBound);
+    j += ", \"spectral_radius\": " + json::number(a.spectralRadius);
+    j += ", \"spectral_radius_bound\": " + json::number(a.spectralRadiusBound);
     return j + "}";
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-// Small pieces of JSON text for the reports of the parameter commands.
+// Small pieces of JSON text that every report's JSON is built of.
+
+#include "stability/analysis.h"
 
 #include <charconv>
 #include <cmath>
@@ -38,6 +40,10 @@ inline std::string number(double value) {
     return std::string(buffer, result.ptr);
 }
 
+inline const char *boolean(bool value) {
+    return value ? "true" : "false";
+}
+
 template <class T, class F> std::string list(const std::vector<T> &items, F &&each) {
     std::string out = "[";
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -46,6 +52,23 @@ template <class T, class F> std::string list(const std::vector<T> &items, F &&ea
         out += each(items[i]);
     }
     return out + "]";
+}
+
+// Exact numbers as strings ("3/7"), so no digit is lost to a double.
+inline std::string exactTexts(const std::vector<mpq_class> &values) {
+    return list(values, [](const mpq_class &q) { return string(stability::ExactText(q)); });
+}
+
+inline const char *verdictName(stability::Verdict v) {
+    switch (v) {
+    case stability::Verdict::Stable:
+        return "stable";
+    case stability::Verdict::Boundary:
+        return "boundary";
+    case stability::Verdict::Unstable:
+        return "unstable";
+    }
+    return "";
 }
 
 } // namespace report::json

@@ -1,8 +1,8 @@
 #include "report/transferreport.h"
 
 #include "report/algebraicjson.h"
+#include "report/jsonparts.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -12,51 +12,10 @@ namespace {
 using stability::AlgebraicReal;
 using stability::Enclosure;
 
-std::string jsonString(const std::string &s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string jsonNumber(double value) {
-    if (!std::isfinite(value))
-        return "null";
-    char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-const char *jsonBool(bool b) {
-    return b ? "true" : "false";
-}
-
-template <class T, class F> std::string jsonList(const std::vector<T> &items, F &&each) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i)
-            out += ", ";
-        out += each(items[i]);
-    }
-    return out + "]";
-}
-
 // {"value", "interval": [lo, hi]} of a proven enclosure.
 std::string enclosureJson(const Enclosure &e) {
-    return "{\"value\": " + jsonNumber(e.value) + ", \"interval\": [" + jsonNumber(e.lo) + ", " +
-           jsonNumber(e.hi) + "]}";
+    return "{\"value\": " + json::number(e.value) + ", \"interval\": [" + json::number(e.lo) +
+           ", " + json::number(e.hi) + "]}";
 }
 
 std::string omegaJson(const AlgebraicReal &omega, const std::optional<Enclosure> &enclosure,
@@ -69,7 +28,7 @@ std::string omegaJson(const AlgebraicReal &omega, const std::optional<Enclosure>
 }
 
 std::string optionalJson(const std::optional<Enclosure> &e) {
-    return e ? jsonNumber(e->value) : "null";
+    return e ? json::number(e->value) : "null";
 }
 
 // Six significant digits for the report: "3", "9.54243", "0.759581".
@@ -181,28 +140,28 @@ std::string NyquistReport(const stability::TransferFunction &w, const stability:
 }
 
 std::string NyquistJson(const stability::TransferFunction &w, const stability::NyquistResult &n) {
-    std::string j = "{\"transfer_function\": " + jsonString(stability::transferText(w));
-    j += ", \"delay\": " + jsonString(stability::ExactText(w.delay));
+    std::string j = "{\"transfer_function\": " + json::string(stability::transferText(w));
+    j += ", \"delay\": " + json::string(stability::ExactText(w.delay));
     j += ", \"open_loop_right\": " + std::to_string(n.openLoop.right);
     j += ", \"open_loop_imaginary\": " + std::to_string(n.openLoop.imaginary);
     j += ", \"astatism\": " + std::to_string(n.astatism);
-    j += ", \"crossings\": " + jsonList(n.crossings, [](const stability::NyquistCrossing &c) {
+    j += ", \"crossings\": " + json::list(n.crossings, [](const stability::NyquistCrossing &c) {
              return "{\"omega\": " + omegaJson(c.omega, c.omegaEnclosure, c.omegaInfinite) +
-                    ", \"re\": " + (c.atInfinity ? std::string("null") : jsonNumber(c.re)) +
+                    ", \"re\": " + (c.atInfinity ? std::string("null") : json::number(c.re)) +
                     ", \"direction\": " + std::to_string(c.direction) +
-                    ", \"half\": " + jsonBool(c.half) +
-                    ", \"at_infinity\": " + jsonBool(c.atInfinity) + "}";
+                    ", \"half\": " + json::boolean(c.half) +
+                    ", \"at_infinity\": " + json::boolean(c.atInfinity) + "}";
          });
-    j += ", \"transitions\": " + jsonNumber(n.transitionsTwice / 2.0);
-    j += std::string(", \"determined\": ") + jsonBool(n.determined);
+    j += ", \"transitions\": " + json::number(n.transitionsTwice / 2.0);
+    j += std::string(", \"determined\": ") + json::boolean(n.determined);
     j += ", \"closed_loop_right\": " +
          (n.exactAvailable ? std::to_string(n.closedLoop.right)
                            : (n.determined ? std::to_string(n.nyquistRight) : "null"));
     j += ", \"closed_loop_imaginary\": " +
          (n.exactAvailable ? std::to_string(n.closedLoop.imaginary) : std::string("null"));
     j += ", \"nyquist_right\": " + (n.determined ? std::to_string(n.nyquistRight) : "null");
-    j += std::string(", \"agrees\": ") + jsonBool(n.agrees);
-    j += std::string(", \"closed_loop_stable\": ") + jsonBool(n.closedLoopStable);
+    j += std::string(", \"agrees\": ") + json::boolean(n.agrees);
+    j += std::string(", \"closed_loop_stable\": ") + json::boolean(n.closedLoopStable);
     return j + "}";
 }
 
@@ -278,32 +237,33 @@ std::string MarginsReport(const stability::TransferFunction &w, const stability:
 }
 
 std::string MarginsJson(const stability::TransferFunction &w, const stability::MarginsResult &m) {
-    std::string j = "{\"transfer_function\": " + jsonString(stability::transferText(w));
-    j += ", \"delay\": " + jsonString(stability::ExactText(w.delay));
+    std::string j = "{\"transfer_function\": " + json::string(stability::transferText(w));
+    j += ", \"delay\": " + json::string(stability::ExactText(w.delay));
     j += ", \"phase_crossings\": " +
-         jsonList(m.phaseCrossings, [](const stability::PhaseCrossing &c) {
+         json::list(m.phaseCrossings, [](const stability::PhaseCrossing &c) {
              return "{\"omega\": " + omegaJson(c.omega, c.omegaEnclosure, c.omegaInfinite) +
-                    ", \"magnitude\": " + jsonNumber(c.magnitude.value) +
-                    ", \"gain_margin\": " + jsonNumber(c.gainMargin.value) +
-                    ", \"gain_margin_db\": " + jsonNumber(c.gainMarginDb) + ", \"kind\": \"" +
+                    ", \"magnitude\": " + json::number(c.magnitude.value) +
+                    ", \"gain_margin\": " + json::number(c.gainMargin.value) +
+                    ", \"gain_margin_db\": " + json::number(c.gainMarginDb) + ", \"kind\": \"" +
                     (c.upper ? "upper" : "lower") + "\"}";
          });
-    j += ", \"gain_crossings\": " + jsonList(m.gainCrossings, [](const stability::GainCrossing &g) {
+    j += ", \"gain_crossings\": " +
+         json::list(m.gainCrossings, [](const stability::GainCrossing &g) {
              return "{\"omega\": " + omegaJson(g.omega, g.omegaEnclosure, false) +
-                    ", \"phase_deg\": " + jsonNumber(g.phaseDegrees) +
-                    ", \"phase_margin_deg\": " + jsonNumber(g.phaseMarginDeg) + "}";
+                    ", \"phase_deg\": " + json::number(g.phaseDegrees) +
+                    ", \"phase_margin_deg\": " + json::number(g.phaseMarginDeg) + "}";
          });
     j += ", \"gain_margin_upper\": " + optionalJson(m.gainMarginUpper);
     j += ", \"gain_margin_lower\": " + optionalJson(m.gainMarginLower);
     j += ", \"stable_gains\": " +
-         jsonList(m.stableGains, [](const stability::StableGainInterval &i) {
-             return "[" + (i.low ? jsonNumber(i.low->value) : std::string("0")) + ", " +
+         json::list(m.stableGains, [](const stability::StableGainInterval &i) {
+             return "[" + (i.low ? json::number(i.low->value) : std::string("0")) + ", " +
                     optionalJson(i.high) + "]";
          });
-    j += ", \"phase_margin_deg\": " + (m.phaseMarginDeg ? jsonNumber(*m.phaseMarginDeg) : "null");
-    j += ", \"delay_margin\": " + (m.delayMargin ? jsonNumber(*m.delayMargin) : "null");
-    j += std::string(", \"delay_unbounded\": ") + jsonBool(m.delayUnbounded);
-    j += std::string(", \"closed_loop_stable\": ") + jsonBool(m.closedLoopStable);
+    j += ", \"phase_margin_deg\": " + (m.phaseMarginDeg ? json::number(*m.phaseMarginDeg) : "null");
+    j += ", \"delay_margin\": " + (m.delayMargin ? json::number(*m.delayMargin) : "null");
+    j += std::string(", \"delay_unbounded\": ") + json::boolean(m.delayUnbounded);
+    j += std::string(", \"closed_loop_stable\": ") + json::boolean(m.closedLoopStable);
     return j + "}";
 }
 
@@ -358,31 +318,32 @@ std::string BodeReport(const stability::TransferFunction &w, const stability::Bo
 
 std::string BodeJson(const stability::TransferFunction &w, const stability::BodeResult &b,
                      const stability::MarginsResult &m) {
-    std::string j = "{\"transfer_function\": " + jsonString(stability::transferText(w));
-    j += ", \"delay\": " + jsonString(stability::ExactText(w.delay));
-    j += ", \"corners\": " + jsonList(b.corners, [](const stability::BodeCorner &c) {
+    std::string j = "{\"transfer_function\": " + json::string(stability::transferText(w));
+    j += ", \"delay\": " + json::string(stability::ExactText(w.delay));
+    j += ", \"corners\": " + json::list(b.corners, [](const stability::BodeCorner &c) {
              return "{\"omega\": " +
                     (c.exact ? algebraicJson(c.omega) : enclosureJson(c.omegaEnclosure)) +
                     ", \"slope_change_db_per_decade\": " + std::to_string(c.slopeChange) +
-                    ", \"factor\": " + jsonString(c.factor) +
-                    ", \"numerator\": " + jsonBool(c.numerator) +
+                    ", \"factor\": " + json::string(c.factor) +
+                    ", \"numerator\": " + json::boolean(c.numerator) +
                     ", \"multiplicity\": " + std::to_string(c.multiplicity) +
-                    ", \"damping\": " + jsonNumber(c.damping) + "}";
+                    ", \"damping\": " + json::number(c.damping) + "}";
          });
-    j += ", \"low_frequency\": {\"gain_db\": " + jsonNumber(b.lowGainDb) +
+    j += ", \"low_frequency\": {\"gain_db\": " + json::number(b.lowGainDb) +
          ", \"slope_db_per_decade\": " + std::to_string(b.lowSlope) +
-         ", \"gain\": " + jsonString(stability::ExactText(b.gain)) +
+         ", \"gain\": " + json::string(stability::ExactText(b.gain)) +
          ", \"astatism\": " + std::to_string(b.astatism) + "}";
-    j += ", \"phase_at_zero_deg\": " + jsonNumber(b.phaseAtZero);
-    j += ", \"omega_range\": [" + jsonNumber(b.omegaLow) + ", " + jsonNumber(b.omegaHigh) + "]";
-    j += ", \"gain_crossings\": " + jsonList(m.gainCrossings, [](const stability::GainCrossing &g) {
+    j += ", \"phase_at_zero_deg\": " + json::number(b.phaseAtZero);
+    j += ", \"omega_range\": [" + json::number(b.omegaLow) + ", " + json::number(b.omegaHigh) + "]";
+    j += ", \"gain_crossings\": " +
+         json::list(m.gainCrossings, [](const stability::GainCrossing &g) {
              return "{\"omega\": " + omegaJson(g.omega, g.omegaEnclosure, false) +
-                    ", \"phase_margin_deg\": " + jsonNumber(g.phaseMarginDeg) + "}";
+                    ", \"phase_margin_deg\": " + json::number(g.phaseMarginDeg) + "}";
          });
     j += ", \"phase_crossings\": " +
-         jsonList(m.phaseCrossings, [](const stability::PhaseCrossing &c) {
+         json::list(m.phaseCrossings, [](const stability::PhaseCrossing &c) {
              return "{\"omega\": " + omegaJson(c.omega, c.omegaEnclosure, c.omegaInfinite) +
-                    ", \"gain_margin_db\": " + jsonNumber(c.gainMarginDb) + "}";
+                    ", \"gain_margin_db\": " + json::number(c.gainMarginDb) + "}";
          });
     return j + "}";
 }
