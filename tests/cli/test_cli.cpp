@@ -3,34 +3,22 @@
 
 #include "calc/core/numbertext.h"
 #include "cli/cli.h"
+#include "tests/cli/clirun.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string> &args) {
-    std::ostringstream out, err;
-    Outcome r;
-    r.status = cli::RunCli(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using clitest::jsonOf;
+using clitest::Outcome;
+using clitest::run;
 
 TEST(Cli, calculators_print_the_result_text_for_field_texts_given_a0_first) {
     const struct {
@@ -203,11 +191,7 @@ QJsonObject stabilityJson(const std::vector<std::string> &coefficients) {
     EXPECT_EQ(r.status, cli::kExitOk) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.back(), '\n');
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out;
-    EXPECT_TRUE(doc.isObject());
-    return doc.object();
+    return jsonOf(r);
 }
 
 QStringList texts(const QJsonValue &v) {

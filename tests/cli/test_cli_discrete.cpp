@@ -2,44 +2,23 @@
 // usage mistakes with status 2, and the hodograph written to a file.
 
 #include "cli/cli.h"
+#include "tests/cli/clirun.h"
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string> &args) {
-    std::ostringstream out, err;
-    Outcome r;
-    r.status = cli::RunCli(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
-
-QJsonObject json(const std::vector<std::string> &args) {
-    const Outcome r = run(args);
-    EXPECT_EQ(r.status, cli::kExitOk) << r.err;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out;
-    return doc.object();
-}
+using clitest::json;
+using clitest::Outcome;
+using clitest::run;
 
 std::vector<std::string> strings(const QJsonValue &value) {
     std::vector<std::string> out;

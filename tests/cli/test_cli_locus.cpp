@@ -2,42 +2,23 @@
 // the exact numbers, the plot file, and the usage mistakes.
 
 #include "cli/cli.h"
+#include "tests/cli/clirun.h"
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string> &args) {
-    std::ostringstream out, err;
-    Outcome r;
-    r.status = cli::RunCli(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
-
-QJsonObject jsonOf(const Outcome &r) {
-    QJsonParseError error;
-    const QJsonDocument d = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out;
-    return d.object();
-}
+using clitest::jsonOf;
+using clitest::Outcome;
+using clitest::run;
 
 TEST(CliLocus, ReportNamesTheTextbookPoints) {
     // Unquoted words form the formula.
