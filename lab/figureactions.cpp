@@ -1,6 +1,11 @@
+#include "lab/discretepanes.h"
+#include "lab/figurepane.h"
 #include "lab/figureview.h"
 #include "lab/labwindow.h"
 #include "lab/panes.h"
+#include "lab/parameterpane.h"
+#include "lab/stabilityregionpane.h"
+#include "lab/transferpanes.h"
 
 #include "figures/render.h"
 #include "platform/application.h"
@@ -20,6 +25,18 @@ FigureView *LabWindow::viewOf(Tab tab) const {
         return rootsView();
     case MikhailovTab:
         return mikhailovView();
+    case ParameterTab:
+        return m_parameter->currentView();
+    case RegionTab:
+        return m_region->figurePane()->view();
+    case NyquistTab:
+        return m_nyquist->view();
+    case BodeTab:
+        return m_bode->view();
+    case ZRootsTab:
+        return m_zRoots->figurePane()->view();
+    case DiscreteHodographTab:
+        return m_discreteHodograph->view();
     default:
         return nullptr;
     }
@@ -27,7 +44,13 @@ FigureView *LabWindow::viewOf(Tab tab) const {
 
 LabWindow::Tab LabWindow::figureTabOrCurrent() const {
     const Tab current = Tab(m_tabs->currentIndex());
-    return current == RootsTab ? RootsTab : MikhailovTab;
+    if (viewOf(current))
+        return current;
+    // A tab without a figure: the mode's last figure (the hodograph of a polynomial).
+    for (auto it = m_shownTabs.rbegin(); it != m_shownTabs.rend(); ++it)
+        if (viewOf(*it))
+            return *it;
+    return MikhailovTab;
 }
 
 void LabWindow::setFileChooser(std::function<QString(const QString &)> chooser) {
@@ -39,15 +62,20 @@ void LabWindow::setPrintDialog(std::function<bool(QPrinter &)> dialog) {
 }
 
 void LabWindow::saveFigure(Tab tab) {
-    FigureView *view = viewOf(tab);
+    saveView(viewOf(tab));
+}
+
+void LabWindow::printFigure(Tab tab) {
+    printView(viewOf(tab));
+}
+
+void LabWindow::saveView(FigureView *view) {
     if (!view)
         return;
     // The dialog opens where the last figure went, at first in the user's home folder.
     if (m_saveFolder.isEmpty())
         m_saveFolder = QDir::homePath();
-    const QString name =
-        tab == RootsTab ? QStringLiteral("korni.svg") : QStringLiteral("godograf.svg");
-    const QString path = m_chooseFile(QDir(m_saveFolder).filePath(name));
+    const QString path = m_chooseFile(QDir(m_saveFolder).filePath(view->fileName()));
     if (path.isEmpty())
         return;
     m_saveFolder = QFileInfo(path).absolutePath();
@@ -62,8 +90,7 @@ void LabWindow::saveFigure(Tab tab) {
     }
 }
 
-void LabWindow::printFigure(Tab tab) {
-    FigureView *view = viewOf(tab);
+void LabWindow::printView(FigureView *view) {
     if (!view)
         return;
     // At screen resolution the figure's line widths and fonts keep their proportions; the page is

@@ -72,6 +72,16 @@ void FigureView::pan(double dx, double dy) {
     setView(m_view.moved(dx * m_view.width(), dy * m_view.height()));
 }
 
+void FigureView::setCursorPoint(std::optional<figures::Point> at) {
+    m_cursor = at;
+    update();
+}
+
+figures::Point FigureView::planeAt(QPointF position) const {
+    const QRectF plot = figures::plotArea(rect());
+    return figures::toPlane(plot, shown(plot), position);
+}
+
 figures::Box FigureView::shown(const QRectF &plot) const {
     return figures::shownView(m_figure, m_view, plot.width(), plot.height());
 }
@@ -79,6 +89,17 @@ figures::Box FigureView::shown(const QRectF &plot) const {
 void FigureView::paintEvent(QPaintEvent *) {
     QPainter p(this);
     figures::paintFigure(p, m_drawn, rect(), m_view);
+    if (m_cursor && !m_view.empty()) {
+        const QRectF plot = figures::plotArea(rect());
+        const QPointF c = figures::toScreen(plot, shown(plot), *m_cursor);
+        if (plot.contains(c)) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(0, 70, 200), 2));
+            p.drawLine(c - QPointF(9, 0), c + QPointF(9, 0));
+            p.drawLine(c - QPointF(0, 9), c + QPointF(0, 9));
+            p.drawEllipse(c, 5, 5);
+        }
+    }
     if (hasFocus()) {
         p.setPen(QPen(palette().highlight().color(), 2));
         p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
@@ -98,8 +119,9 @@ void FigureView::wheelEvent(QWheelEvent *event) {
 void FigureView::mousePressEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton) {
         m_dragging = true;
+        m_moved = false;
         m_dragFrom = event->position();
-        setCursor(Qt::ClosedHandCursor);
+        m_pressedAt = event->position();
     }
     QWidget::mousePressEvent(event);
 }
@@ -107,6 +129,13 @@ void FigureView::mousePressEvent(QMouseEvent *event) {
 void FigureView::mouseMoveEvent(QMouseEvent *event) {
     if (!m_dragging || m_view.empty())
         return;
+    // A hand's tremor during a click is not a drag.
+    if (!m_moved && (event->position() - m_pressedAt).manhattanLength() < 4)
+        return;
+    if (!m_moved) {
+        m_moved = true;
+        setCursor(Qt::ClosedHandCursor);
+    }
     const QRectF plot = figures::plotArea(rect());
     const figures::Point from = figures::toPlane(plot, shown(plot), m_dragFrom);
     const figures::Point to = figures::toPlane(plot, shown(plot), event->position());
@@ -118,6 +147,8 @@ void FigureView::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton) {
         m_dragging = false;
         unsetCursor();
+        if (!m_moved && !m_view.empty())
+            emit clicked(planeAt(event->position()));
     }
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
 // The stability workbench: one window that takes the coefficients a0 … an (highest power first)
-// in one line, runs the exact analysis, and shows it on four tabs (the Hurwitz matrix and
-// minors, the Routh table with its special rows, the roots with their plot, the Mikhailov
-// hodograph) under a verdict that stays in view. Each tab is a pane of its own that fills itself
-// from an analysis. All numbers come from stability::Analyze, run on a worker thread so the
+// or a formula in one line, runs the exact analysis, and shows it on tabs under a verdict that
+// stays in view. The mode (the selector beside the line, or the formula itself: parameters, the
+// variable z) picks the tabs: a polynomial has four (the Hurwitz matrix and minors, the Routh
+// table with its special rows, the roots with their plot, the Mikhailov hodograph); one parameter
+// its stable range, locus and D-partition; two parameters the D-partition of their plane; an open
+// loop W(p) its Nyquist plot, Bode plot and margins; a discrete D(z) the Jury table, the
+// w-transform, the roots in the z plane and the discrete hodograph. Each tab is a pane of its own
+// that fills itself from an analysis. The analyses (analysisjob.h) run on a worker thread so the
 // window stays responsive while a large polynomial is analysed; the figures are drawn by
-// figures/render.h, the same code that writes the files. The last polynomial calculated is kept
-// in the user's own settings and analysed again once the window shows at the next start.
+// figures/render.h, the same code that writes the files. The last line calculated, with its mode,
+// is kept in the user's own settings and analysed again once the window shows at the next start.
 
+#include "lab/analysisjob.h"
 #include "stability/analysis.h"
 
 #include <QMainWindow>
@@ -16,24 +21,35 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
+class QAction;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace lab {
 
-struct AnalysisOutcome;
+class BodePane;
+class FigurePane;
 class FigureView;
 class HurwitzPane;
+class JuryPane;
+class MarginsPane;
 class MikhailovPane;
+class ParameterPane;
 class ResultLabel;
 class RootsPane;
 class RouthPane;
+class StabilityRegionPane;
+class WTransformPane;
+class ZRootsPane;
 
 class LabWindow : public QMainWindow {
     Q_OBJECT
@@ -41,11 +57,27 @@ public:
     explicit LabWindow(QWidget *parent = nullptr);
     ~LabWindow() override;
 
-    enum Tab { HurwitzTab, RouthTab, RootsTab, MikhailovTab };
+    // Every tab, in the order of the tab bar; a mode shows some of them.
+    enum Tab {
+        HurwitzTab,
+        RouthTab,
+        RootsTab,
+        MikhailovTab,
+        ParameterTab,
+        RegionTab,
+        NyquistTab,
+        BodeTab,
+        MarginsTab,
+        JuryTab,
+        WTransformTab,
+        ZRootsTab,
+        DiscreteHodographTab,
+        TabCount
+    };
 
-    // Starts the analysis of the coefficient line; the result (the panes filled, or the error in
-    // the verdict area) comes with analysisFinished. A run still going is superseded: its result
-    // is dropped when it arrives.
+    // Starts the analysis of the line in the chosen mode; the result (the panes filled, or the
+    // error in the verdict area) comes with analysisFinished. A run still going is superseded: its
+    // result is dropped when it arrives.
     void calculate();
     // Puts the text in the coefficient line, calculates it and waits for the result (the event
     // loop runs meanwhile). Gives whether the analysis succeeded.
@@ -56,9 +88,17 @@ public:
     // come back yet.
     bool busy() const;
 
-    // Saves or prints the figure of the given tab (roots or hodograph) as it is shown now.
+    // The mode the selector shows: the one chosen, and after an analysis the one it ran in.
+    Mode mode() const;
+    void setMode(Mode mode);
+    // The tabs of a mode, in order.
+    static std::vector<Tab> tabsOf(Mode mode, bool twoParameters = false);
+
+    // Saves or prints the figure of the given tab as it is shown now.
     void saveFigure(Tab tab);
     void printFigure(Tab tab);
+    void saveView(FigureView *view);
+    void printView(FigureView *view);
 
     // Seams for tests: the file chosen in the save dialog (empty: cancelled), and the print
     // dialog (false: cancelled).
@@ -66,10 +106,15 @@ public:
     void setPrintDialog(std::function<bool(QPrinter &)> dialog);
 
     QLineEdit *coefficientLine() const { return m_line; }
+    QComboBox *modeSelector() const { return m_mode; }
+    // τ of a transfer function, shown in that mode only.
+    QLineEdit *delayLine() const { return m_delay; }
     QPushButton *calculateButton() const { return m_calculate; }
     ResultLabel *polynomialLabel() const { return m_polynomial; }
     // Empty and hidden unless the leading coefficient is negative.
     ResultLabel *leadNoteLabel() const { return m_leadNote; }
+    // The closed loop of an open loop typed as a formula; empty and hidden otherwise.
+    ResultLabel *loopNoteLabel() const { return m_loopNote; }
     ResultLabel *verdictLabel() const { return m_verdict; }
     ResultLabel *reasonLabel() const { return m_reason; }
     QTabWidget *tabs() const { return m_tabs; }
@@ -77,6 +122,15 @@ public:
     RouthPane *routhPane() const { return m_routh; }
     RootsPane *rootsPane() const { return m_roots; }
     MikhailovPane *mikhailovPane() const { return m_mikhailov; }
+    ParameterPane *parameterPane() const { return m_parameter; }
+    StabilityRegionPane *regionPane() const { return m_region; }
+    FigurePane *nyquistPane() const { return m_nyquist; }
+    BodePane *bodePane() const { return m_bode; }
+    MarginsPane *marginsPane() const { return m_margins; }
+    JuryPane *juryPane() const { return m_jury; }
+    WTransformPane *wTransformPane() const { return m_wTransform; }
+    ZRootsPane *zRootsPane() const { return m_zRoots; }
+    FigurePane *discreteHodographPane() const { return m_discreteHodograph; }
     QTableWidget *hurwitzMatrix() const;
     QTableWidget *hurwitzMinors() const;
     QTableWidget *routhTable() const;
@@ -85,10 +139,16 @@ public:
     FigureView *rootsView() const;
     FigureView *mikhailovView() const;
     QCheckBox *compressedScale() const;
+    // The polynomial's analysis; empty in the other modes.
     const std::optional<stability::Analysis> &analysis() const { return m_analysis; }
+    // The outcome shown now, of whatever mode; empty before the first and after an error.
+    const std::optional<AnalysisOutcome> &outcome() const { return m_outcome; }
+    FigureView *viewOf(Tab tab) const;
 
-    // The settings key of the last polynomial.
+    // The settings keys of the last line, its mode and the delay.
     static const char *const kLastPolynomialKey;
+    static const char *const kLastModeKey;
+    static const char *const kLastDelayKey;
 
 signals:
     // The latest analysis started has come back and is shown; ok: it succeeded.
@@ -101,18 +161,32 @@ private:
     void setupMenus();
     void placeOnScreen();
     void keepInWorkArea();
+    void setupInputRow(QVBoxLayout *layout);
+    void setupTabs();
     void finishAnalysis(quint64 run, const AnalysisOutcome &outcome);
     void showBusy();
+    void showOutcome(const AnalysisOutcome &outcome);
     void showAnalysis(const stability::Polynomial &p, const stability::Analysis &a);
+    void showParameter(const ParameterResult &r);
+    void showRegion(const RegionResult &r);
+    void showTransfer(const TransferResult &r);
+    void showDiscrete(const DiscreteResult &r);
+    void setVerdict(const QString &text, stability::Verdict tone);
+    void showTabs(const std::vector<Tab> &tabs);
+    void modeChosen();
     void showError(const QString &message);
     void clearPanes();
-    FigureView *viewOf(Tab tab) const;
     Tab figureTabOrCurrent() const;
+    void goToTab(int visibleIndex);
 
+    QComboBox *m_mode = nullptr;
     QLineEdit *m_line = nullptr;
+    QLabel *m_delayLabel = nullptr;
+    QLineEdit *m_delay = nullptr;
     QPushButton *m_calculate = nullptr;
     ResultLabel *m_polynomial = nullptr;
     ResultLabel *m_leadNote = nullptr;
+    ResultLabel *m_loopNote = nullptr;
     ResultLabel *m_verdict = nullptr;
     ResultLabel *m_reason = nullptr;
     QTabWidget *m_tabs = nullptr;
@@ -120,9 +194,23 @@ private:
     RouthPane *m_routh = nullptr;
     RootsPane *m_roots = nullptr;
     MikhailovPane *m_mikhailov = nullptr;
+    ParameterPane *m_parameter = nullptr;
+    StabilityRegionPane *m_region = nullptr;
+    FigurePane *m_nyquist = nullptr;
+    BodePane *m_bode = nullptr;
+    MarginsPane *m_margins = nullptr;
+    JuryPane *m_jury = nullptr;
+    WTransformPane *m_wTransform = nullptr;
+    ZRootsPane *m_zRoots = nullptr;
+    FigurePane *m_discreteHodograph = nullptr;
+    // The View menu's entries for the tabs shown, Ctrl+1 on.
+    std::vector<QAction *> m_tabActions;
 
     std::optional<stability::Polynomial> m_polynomialValue;
     std::optional<stability::Analysis> m_analysis;
+    std::optional<AnalysisOutcome> m_outcome;
+    // The tabs of the mode shown, in order.
+    std::vector<Tab> m_shownTabs;
     std::function<QString(const QString &)> m_chooseFile;
     QString m_saveFolder;
     std::function<bool(QPrinter &)> m_printDialog;
@@ -131,6 +219,7 @@ private:
     QThreadPool m_pool;
     quint64 m_started = 0;         // the number of the latest run started
     quint64 m_shown = 0;           // the number of the latest run whose result is shown
+    bool m_lastOk = false;         // the latest run shown succeeded
     bool m_restorePending = false; // the remembered polynomial waits for the window to show
     bool m_placed = false;
 };

@@ -231,7 +231,14 @@ TEST_F(LabWindowTest, a_bad_polynomial_shows_the_message_and_clears_the_panes) {
         QString line;
         QString message;
     } rows[] = {
-        {QStringLiteral("1 abc 3"), QStringLiteral("Коэффициент \"abc\" не является числом.")},
+        {QStringLiteral("1 2..3 4"), QStringLiteral("Коэффициент \"2..3\" не является числом.")},
+        // Letters make the line a formula, and its error names the position.
+        {QStringLiteral("1 abc 3"),
+         QStringLiteral("Ошибка в формуле на позиции 7: перед числом ожидался знак \"*\", найдено "
+                        "\"3\"")},
+        {QStringLiteral("(p+1)(p+2"),
+         QStringLiteral("Ошибка в формуле на позиции 10: ожидалась \")\" к скобке на позиции 6, "
+                        "найден конец формулы.")},
         {QStringLiteral("0 1 2"), QStringLiteral("Старший коэффициент a0 равен нулю.")},
         {many, QStringLiteral("Степень полинома должна быть от 1 до 40.")},
         {QString(), QStringLiteral("Степень полинома должна быть от 1 до 40.")},
