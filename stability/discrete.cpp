@@ -3,6 +3,7 @@
 #include "stability/counts.h"
 #include "stability/formula.h"
 #include "stability/hurwitz.h"
+#include "stability/mikhailov.h"
 #include "stability/routh.h"
 #include "stability/zpoly.h"
 
@@ -53,64 +54,6 @@ QPoly wTransform(const std::vector<mpq_class> &a) {
 
 // ---- the hodograph ----
 
-int quadrantOf(int re, int im) {
-    if (re > 0)
-        return im > 0 ? 1 : 4;
-    return im > 0 ? 2 : 3;
-}
-
-int lowestSign(const ZPoly &p) {
-    return sgn(p[lowestIndex(p)]);
-}
-
-int octantStep(int from, int to) {
-    const int d = ((to - from) % 8 + 8) % 8;
-    return d <= 4 ? d : d - 8;
-}
-
-// A positive root of u alone (part 0), v alone (part 1) or both (part 2).
-struct Crossing {
-    Interval at;
-    int part = 0;
-    const ZPoly *poly = nullptr;
-};
-
-void narrow(Crossing &c) {
-    Interval &i = c.at;
-    if (i.lo == i.hi)
-        return;
-    mpq_class m = (i.lo + i.hi) / 2;
-    const int s = signAt(*c.poly, m);
-    if (s == 0)
-        i.lo = i.hi = m;
-    else
-        (s == signAt(*c.poly, i.lo) ? i.lo : i.hi) = std::move(m);
-}
-
-// The positive roots of the three coprime square-free parts in one ascending list, neighbours
-// narrowed until their intervals are apart.
-std::vector<Crossing> merged(const ZPoly (&parts)[3]) {
-    std::vector<Crossing> all;
-    for (int k = 0; k < 3; ++k)
-        if (degree(parts[k]) > 0)
-            for (const Interval &i : positiveRoots(parts[k]))
-                all.push_back({i, k, &parts[k]});
-    auto byLow = [](const Crossing &x, const Crossing &y) { return x.at.lo < y.at.lo; };
-    std::sort(all.begin(), all.end(), byLow);
-    for (bool apart = false; !apart;) {
-        apart = true;
-        for (std::size_t k = 0; k + 1 < all.size(); ++k) {
-            if (all[k].at.hi < all[k + 1].at.lo)
-                continue;
-            apart = false;
-            narrow(all[k]);
-            narrow(all[k + 1]);
-        }
-        std::sort(all.begin(), all.end(), byLow);
-    }
-    return all;
-}
-
 // The root in the isolating interval to about double precision by bisection in long double: the
 // place of a mark on the figure, where an exact refinement of every crossing of a degree-40
 // curve would cost more than the rest of the analysis.
@@ -158,65 +101,19 @@ DiscreteHodograph hodograph(const ZPoly &w, int n, int sign) {
         binomials.push_back(binomials.back() * (n - k + 1) / k);
     const ZPoly g = multiply(binomials, w);
     ZPoly u, v;
-    for (std::size_t m = 0; m < g.size(); ++m)
-        (m % 2 == 0 ? u : v).push_back((m / 2) % 2 == 1 ? mpz_class(-g[m]) : g[m]);
-    trim(u);
-    trim(v);
+    splitAtImaginaryAxis(g, u, v);
 
     DiscreteHodograph h;
     h.expectedQuarterTurns = 2 * n;
     if (u.empty() || v.empty())
         return h; // never for a polynomial of positive degree: D(e^jθ) is not real throughout
-    const int au = lowestIndex(u), av = lowestIndex(v);
-    const ZPoly u0 = shiftDown(u, au), v0 = shiftDown(v, av);
-    const ZPoly us = squareFreePart(u0), vs = squareFreePart(v0);
-    const ZPoly common0 = gcd(us, vs);
-    const ZPoly common = (us == u0 && vs == v0) ? common0 : gcd(u0, v0);
-    const ZPoly parts[3] = {degree(common0) > 0 ? divideExact(us, common0) : us,
-                            degree(common0) > 0 ? divideExact(vs, common0) : vs, common0};
-
-    struct Signs {
-        int u, v, c;
-    };
-    std::vector<Signs> samples{{lowestSign(u), lowestSign(v), lowestSign(common)}};
-    const std::vector<Crossing> crossings = merged(parts);
-    for (std::size_t k = 0; k < crossings.size(); ++k) {
-        const Crossing &x = crossings[k];
-        const double s = approximateRoot(*x.poly, x.at);
-        h.crossings.push_back({2 * std::atan(std::sqrt(s)), x.part != 1, x.part != 0});
-        if (k + 1 == crossings.size())
-            break;
-        const mpq_class between =
-            x.at.lo != x.at.hi ? x.at.hi : mpq_class((x.at.hi + crossings[k + 1].at.lo) / 2);
-        samples.push_back({signAt(u, between), signAt(v, between), signAt(common, between)});
-    }
-    if (!crossings.empty())
-        samples.push_back(
-            {signAtInfinity(u, true), signAtInfinity(v, true), signAtInfinity(common, true)});
-
-    // U = u(t²) against V = t·v(t²): the lower power near 0 and the higher one at infinity lead.
-    const int commonAtZero = lowestSign(common);
-    int position = au <= av ? (sgn(u0[0]) * commonAtZero > 0 ? 0 : 4)
-                            : (sgn(v0[0]) * commonAtZero > 0 ? 2 : 6);
-    const int commonLead = sgn(common.back());
-    const int end = degree(u) > degree(v) ? (sgn(u.back()) * commonLead > 0 ? 0 : 4)
-                                          : (sgn(v.back()) * commonLead > 0 ? 2 : 6);
-    int eighths = 0;
-    int lastReduced = 0;
-    for (const auto &[su, sv, sc] : samples) {
-        const int q = quadrantOf(su, sv);
-        if (h.quadrants.empty() || h.quadrants.back() != q)
-            h.quadrants.push_back(q);
-        const int reduced = quadrantOf(su * sc, sv * sc);
-        if (reduced != lastReduced) {
-            const int centre = 2 * reduced - 1;
-            eighths += octantStep(position, centre);
-            position = centre;
-            lastReduced = reduced;
-        }
-    }
-    eighths += octantStep(position, end);
-    h.quarterTurns = eighths / 2;
+    const MikhailovResult walk = quadrantWalk(u, v, [](const ZPoly &part, const Interval &x) {
+        return 2 * std::atan(std::sqrt(approximateRoot(part, x)));
+    });
+    h.quadrants = walk.quadrants;
+    h.quarterTurns = walk.quarterTurns;
+    for (const MikhailovCrossing &c : walk.crossings)
+        h.crossings.push_back({c.omega, c.reZero, c.imZero});
     return h;
 }
 

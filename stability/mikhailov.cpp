@@ -71,21 +71,25 @@ std::vector<Crossing> merged(const ZPoly (&parts)[3]) {
 
 } // namespace
 
-MikhailovResult mikhailov(const ZPoly &d) {
-    MikhailovResult a;
-    // U(w) = u(w^2), V(w) = w v(w^2): the positive roots in x = w^2 keep their order.
-    ZPoly u, v;
-    for (std::size_t m = 0; m < d.size(); ++m) {
+void splitAtImaginaryAxis(const ZPoly &g, ZPoly &u, ZPoly &v) {
+    for (std::size_t m = 0; m < g.size(); ++m) {
         const bool flip = (m / 2) % 2 == 1;
-        const mpz_class c = flip ? mpz_class(-d[m]) : d[m];
+        const mpz_class c = flip ? mpz_class(-g[m]) : g[m];
         (m % 2 == 0 ? u : v).push_back(c);
     }
     trim(u);
     trim(v);
+}
+
+MikhailovResult mikhailov(const ZPoly &d) {
+    // U(w) = u(w^2), V(w) = w v(w^2): the positive roots in x = w^2 keep their order.
+    ZPoly u, v;
+    splitAtImaginaryAxis(d, u, v);
 
     if (u.empty() || v.empty()) {
         // D odd or even: the curve lies on an axis and runs through the origin at the roots of
         // its one part; it turns by nothing once those passages are left out.
+        MikhailovResult a;
         const ZPoly &w = u.empty() ? v : u;
         const ZPoly s = squareFreePart(shiftDown(w, lowestIndex(w)));
         if (degree(s) > 0)
@@ -93,7 +97,12 @@ MikhailovResult mikhailov(const ZPoly &d) {
                 a.crossings.push_back({std::sqrt(rootNear(s, i)), true, true});
         return a;
     }
+    return quadrantWalk(
+        u, v, [](const ZPoly &part, const Interval &x) { return std::sqrt(rootNear(part, x)); });
+}
 
+MikhailovResult quadrantWalk(const ZPoly &u, const ZPoly &v, CrossingPlace place) {
+    MikhailovResult a;
     const int au = lowestIndex(u), av = lowestIndex(v);
     const ZPoly u0 = shiftDown(u, au), v0 = shiftDown(v, av);
     const ZPoly us = squareFreePart(u0), vs = squareFreePart(v0);
@@ -112,7 +121,7 @@ MikhailovResult mikhailov(const ZPoly &d) {
     const std::vector<Crossing> crossings = merged(parts);
     for (std::size_t k = 0; k < crossings.size(); ++k) {
         const Crossing &x = crossings[k];
-        a.crossings.push_back({std::sqrt(rootNear(*x.poly, x.at)), x.part != 1, x.part != 0});
+        a.crossings.push_back({place(*x.poly, x.at), x.part != 1, x.part != 0});
         if (k + 1 == crossings.size())
             break;
         const mpq_class between =
@@ -123,6 +132,7 @@ MikhailovResult mikhailov(const ZPoly &d) {
         samples.push_back(
             {signAtInfinity(u, true), signAtInfinity(v, true), signAtInfinity(common, true)});
 
+    // U = u(w²) against V = w·v(w²): the lower power near 0 and the higher one at infinity lead.
     const int commonAtZero = lowestSign(common);
     int position = au <= av ? (sgn(u0[0]) * commonAtZero > 0 ? 0 : 4)
                             : (sgn(v0[0]) * commonAtZero > 0 ? 2 : 6);

@@ -1,6 +1,7 @@
 #pragma once
 
-// The Mikhailov hodograph of d (ascending): its quadrants, turn and axis crossings.
+// The Mikhailov hodograph of d (ascending): its quadrants, turn and axis crossings; and the walk
+// over the quadrants behind it, which the discrete hodograph takes too.
 
 #include "stability/results.h"
 #include "stability/zpoly.h"
@@ -8,5 +9,18 @@
 namespace stability::exact {
 
 MikhailovResult mikhailov(const ZPoly &d);
+
+// G(jw) = u(w²) + j·w·v(w²) for g ascending: the even and the odd part, each with the sign of
+// its power of j.
+void splitAtImaginaryAxis(const ZPoly &g, ZPoly &u, ZPoly &v);
+
+// Where a crossing is shown: from the root of `part` in the isolating interval of x = w².
+using CrossingPlace = double (*)(const ZPoly &part, const Interval &x);
+
+// The curve U(w) + jV(w), U(w) = u(w²), V(w) = w·v(w²), for w from 0 to infinity, neither u
+// nor v zero: the quadrants in order, the quarter turns of the curve divided by the common
+// factor of U and V (the passages through the origin left out), and the crossings in ascending
+// order, each at place(...).
+MikhailovResult quadrantWalk(const ZPoly &u, const ZPoly &v, CrossingPlace place);
 
 } // namespace stability::exact
