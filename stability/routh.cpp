@@ -4,10 +4,129 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace stability::exact {
 
 namespace {
+
+// Decimal texts of the table's integers, which cost more than the table itself. Up to
+// kFastChunks chunks of 19 digits, |x| / 10^(19m) is taken once as a fixed-point fraction
+// (a product with a stored reciprocal) and each chunk then comes from one multiplication by
+// 10^19, where GMP divides by 10^19 once per chunk; larger numbers are left to GMP.
+class DecimalWriter {
+public:
+    DecimalWriter()
+        : m_reciprocals(reciprocals()) {}
+
+    // The digits of |x|.
+    void appendAbs(std::string &out, mpz_srcptr x) {
+        const std::size_t size = mpz_size(x);
+        if (size == 0 || (size == 1 && mpz_getlimbn(x, 0) < kChunk)) {
+            appendSmall(out, size == 0 ? 0 : mpz_getlimbn(x, 0));
+            return;
+        }
+        const std::size_t m = (mpz_sizeinbase(x, 10) + kChunkDigits - 1) / kChunkDigits;
+        if (m > kFastChunks) {
+            m_text.resize(mpz_sizeinbase(x, 10) + 2);
+            mpz_get_str(m_text.data(), 10, x);
+            out.append(m_text.data() + (m_text[0] == '-'));
+            return;
+        }
+        // fraction = floor(|x| * R / 2^(64m)) + 1 with R = ceil(2^(64(2m+1)) / 10^(19m)): within
+        // 10^(-19m) above |x| / 10^(19m) in units of 2^(-64(m+1)), close enough for every chunk.
+        const std::vector<mp_limb_t> &r = m_reciprocals[m];
+        m_product.resize(size + r.size());
+        mpn_mul(m_product.data(), r.data(), static_cast<mp_size_t>(r.size()), mpz_limbs_read(x),
+                static_cast<mp_size_t>(size));
+        const std::size_t k = m + 1;
+        m_product.resize(m + k);
+        mp_limb_t *fraction = m_product.data() + m;
+        mpn_add_1(fraction, fraction, static_cast<mp_size_t>(k), 1);
+        // All m chunks padded, then the leading zeros cut (there is at least one digit).
+        const std::size_t at = out.size();
+        out.resize(at + kChunkDigits * m);
+        char *p = out.data() + at;
+        // Each chunk needs one limb less: the lowest goes, rounded up, which keeps the fraction
+        // above the true one and within the margin.
+        for (std::size_t i = 0, limbs = k; i < m; ++i, p += kChunkDigits) {
+            writeChunk(p, mpn_mul_1(fraction, fraction, static_cast<mp_size_t>(limbs), kChunk));
+            if (limbs > 1) {
+                ++fraction;
+                --limbs;
+                mpn_add_1(fraction, fraction, static_cast<mp_size_t>(limbs), 1);
+            }
+        }
+        std::size_t zeros = 0;
+        while (out[at + zeros] == '0')
+            ++zeros;
+        out.erase(at, zeros);
+    }
+
+    void append(std::string &out, const mpz_class &x) {
+        if (x < 0)
+            out += '-';
+        appendAbs(out, x.get_mpz_t());
+    }
+
+private:
+    static constexpr std::size_t kChunkDigits = 19, kFastChunks = 64;
+    static constexpr mp_limb_t kChunk = 10000000000000000000ULL;
+
+    static const std::vector<std::vector<mp_limb_t>> &reciprocals() {
+        static const std::vector<std::vector<mp_limb_t>> table = [] {
+            std::vector<std::vector<mp_limb_t>> t(kFastChunks + 1);
+            mpz_class power, top, q;
+            for (std::size_t m = 1; m <= kFastChunks; ++m) {
+                mpz_ui_pow_ui(power.get_mpz_t(), 10, 19 * m);
+                mpz_ui_pow_ui(top.get_mpz_t(), 2, 64 * (2 * m + 1));
+                mpz_cdiv_q(q.get_mpz_t(), top.get_mpz_t(), power.get_mpz_t());
+                const mp_limb_t *limbs = mpz_limbs_read(q.get_mpz_t());
+                t[m].assign(limbs, limbs + mpz_size(q.get_mpz_t()));
+            }
+            return t;
+        }();
+        return table;
+    }
+
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                     "25262728293031323334353637383940414243444546474849"
+                                     "50515253545556575859606162636465666768697071727374"
+                                     "75767778798081828384858687888990919293949596979899";
+
+    static void twoDigits(char *p, std::uint32_t v) { std::memcpy(p, kPairs + 2 * v, 2); }
+
+    // Eight digits of v < 10^8 at p, in two independent halves.
+    static void eightDigits(char *p, std::uint32_t v) {
+        const std::uint32_t high = v / 10000, low = v % 10000;
+        twoDigits(p, high / 100);
+        twoDigits(p + 2, high % 100);
+        twoDigits(p + 4, low / 100);
+        twoDigits(p + 6, low % 100);
+    }
+
+    // The 19 digits of chunk < 10^19 at p, leading zeros included.
+    static void writeChunk(char *p, mp_limb_t chunk) {
+        const std::uint64_t top = chunk / 10000000000000000ULL, rest = chunk % 10000000000000000ULL;
+        p[0] = static_cast<char>('0' + top / 100);
+        twoDigits(p + 1, static_cast<std::uint32_t>(top % 100));
+        eightDigits(p + 3, static_cast<std::uint32_t>(rest / 100000000));
+        eightDigits(p + 11, static_cast<std::uint32_t>(rest % 100000000));
+    }
+
+    static void appendSmall(std::string &out, mp_limb_t v) {
+        char buffer[kChunkDigits];
+        writeChunk(buffer, v);
+        std::size_t from = 0;
+        while (from + 1 < kChunkDigits && buffer[from] == '0')
+            ++from;
+        out.append(buffer + from, buffer + kChunkDigits);
+    }
+
+    const std::vector<std::vector<mp_limb_t>> &m_reciprocals;
+    std::vector<mp_limb_t> m_product;
+    std::vector<char> m_text;
+};
 
 // An entry in lowest terms, num/den, polynomials in ε with integer coefficients, lowest power
 // first; den's highest coefficient positive. Only the texts need it.
@@ -403,55 +522,104 @@ RouthTable routh(const Polynomial &p) {
 RouthTable routh(const Polynomial &p, IntegerTable &table) {
     if (!table.regular)
         return specialTable(p, table);
-    // Row k of the textbook's table is row k of the integer one over scale * (first entry of
-    // row k - 1), rows 0 and 1 over scale alone. The entries of a row share that denominator d,
-    // so one gcd of d with the product of the entries modulo d tells which primes may cancel;
-    // mostly none, and then no entry needs a gcd of its own.
+    // Row k of the textbook's table is row k of the integer one over d = scale * (first entry of
+    // row k - 1), rows 0 and 1 over scale alone. The entries of a row share d, so the product of
+    // the entries modulo d and one gcd with d tell which primes may cancel; mostly none, and then
+    // no entry needs a gcd of its own. The last entry of every other row is an times d.
     const int n = p.degree();
     RouthTable t;
-    mpz_class d, product, g, x, den;
+    t.powers.reserve(n + 1);
+    t.rows.reserve(n + 1);
+    t.firstColumnSigns.reserve(n + 1);
+    DecimalWriter writer;
+    mpz_class d, product, g, x, den, common;
+    std::string dText;
+    std::vector<std::pair<mpz_class, std::string>> denTexts;
     for (int k = 0; k <= n; ++k) {
         t.powers.push_back(std::string("p^").append(std::to_string(n - k)));
+        const std::vector<mpz_class> &row = table.rows[k];
         d = table.scale;
         if (k >= 2)
             d *= table.rows[k - 1][0];
         const int flip = sgn(d);
-        d = abs(d);
-        // Entries that d divides (the last one of every other row is an times d) are integers.
-        product = 1;
-        std::vector<bool> integral;
-        for (const mpz_class &a : table.rows[k]) {
-            mpz_mod(x.get_mpz_t(), a.get_mpz_t(), d.get_mpz_t());
-            integral.push_back(x == 0);
-            if (x != 0) {
-                mpz_mul(product.get_mpz_t(), product.get_mpz_t(), x.get_mpz_t());
-                mpz_mod(product.get_mpz_t(), product.get_mpz_t(), d.get_mpz_t());
+        mpz_abs(d.get_mpz_t(), d.get_mpz_t());
+        const std::size_t size = row.size();
+        // Integral entries: all where d = 1, else the last one of a row as long as the one above.
+        std::size_t fractions = size;
+        if (d == 1)
+            fractions = 0;
+        else if (k >= 2 && (n - k) % 2 == 0 &&
+                 mpz_divisible_p(row.back().get_mpz_t(), d.get_mpz_t()))
+            fractions = size - 1;
+        bool coprime = true;
+        if (fractions > 0) {
+            product = 1;
+            for (std::size_t j = 0; j < fractions; ++j) {
+                if (row[j] == 0)
+                    continue;
+                mpz_mul(x.get_mpz_t(), product.get_mpz_t(), row[j].get_mpz_t());
+                mpz_tdiv_r(product.get_mpz_t(), x.get_mpz_t(), d.get_mpz_t());
             }
+            mpz_gcd(g.get_mpz_t(), product.get_mpz_t(), d.get_mpz_t());
+            coprime = g == 1;
+            denTexts.clear();
+            dText.assign(1, '/');
+            writer.appendAbs(dText, d.get_mpz_t());
         }
-        mpz_gcd(g.get_mpz_t(), product.get_mpz_t(), d.get_mpz_t());
-        const std::string dText = d == 1 ? std::string() : "/" + d.get_str();
-        std::vector<std::string> texts;
-        texts.reserve(table.rows[k].size());
-        for (std::size_t j = 0; j < table.rows[k].size(); ++j) {
-            const mpz_class &a = table.rows[k][j];
-            x = flip < 0 ? mpz_class(-a) : a;
-            if (integral[j]) {
-                mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), d.get_mpz_t());
-                texts.push_back(x.get_str());
+        std::vector<std::string> texts(size);
+        for (std::size_t j = 0; j < size; ++j) {
+            const mpz_class &a = row[j];
+            std::string &text = texts[j];
+            if (a == 0) {
+                text = "0";
                 continue;
             }
-            if (g == 1) {
-                texts.push_back(x.get_str() + dText);
+            const bool negative = (sgn(a) < 0) != (flip < 0);
+            if (j >= fractions) {
+                mpz_divexact(x.get_mpz_t(), a.get_mpz_t(), d.get_mpz_t());
+                if (negative)
+                    text += '-';
+                writer.appendAbs(text, x.get_mpz_t());
                 continue;
             }
-            mpz_class common;
-            mpz_gcd(common.get_mpz_t(), x.get_mpz_t(), g.get_mpz_t());
-            mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), common.get_mpz_t());
-            mpz_divexact(den.get_mpz_t(), d.get_mpz_t(), common.get_mpz_t());
-            texts.push_back(den == 1 ? x.get_str() : x.get_str() + "/" + den.get_str());
+            if (coprime) {
+                text.reserve(mpz_sizeinbase(a.get_mpz_t(), 10) + dText.size() + 2);
+                if (negative)
+                    text += '-';
+                writer.appendAbs(text, a.get_mpz_t());
+                text += dText;
+                continue;
+            }
+            // g is d itself where an entry is a multiple of d or the product vanished modulo d.
+            if (mpz_fits_ulong_p(g.get_mpz_t()))
+                common = mpz_gcd_ui(nullptr, a.get_mpz_t(), mpz_get_ui(g.get_mpz_t()));
+            else
+                mpz_gcd(common.get_mpz_t(), a.get_mpz_t(), g.get_mpz_t());
+            if (negative)
+                text += '-';
+            if (common == 1) {
+                writer.appendAbs(text, a.get_mpz_t());
+                text += dText;
+                continue;
+            }
+            mpz_divexact(x.get_mpz_t(), a.get_mpz_t(), common.get_mpz_t());
+            writer.appendAbs(text, x.get_mpz_t());
+            // The few divisors of g repeat along the row, and so do their denominators.
+            auto cached = std::find_if(denTexts.begin(), denTexts.end(),
+                                       [&](const auto &c) { return c.first == common; });
+            if (cached == denTexts.end()) {
+                mpz_divexact(den.get_mpz_t(), d.get_mpz_t(), common.get_mpz_t());
+                std::string s;
+                if (den != 1) {
+                    s = "/";
+                    writer.appendAbs(s, den.get_mpz_t());
+                }
+                cached = denTexts.emplace(denTexts.end(), common, std::move(s));
+            }
+            text += cached->second;
         }
         t.rows.push_back(std::move(texts));
-        t.firstColumnSigns.push_back(sgn(table.rows[k][0]) * flip);
+        t.firstColumnSigns.push_back(sgn(row[0]) * flip);
     }
     for (int k = 1; k <= n; ++k)
         if (t.firstColumnSigns[k] != t.firstColumnSigns[k - 1])
