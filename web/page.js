@@ -86,11 +86,12 @@
     return el("section", { id: id, class: "pane", "aria-labelledby": id + "-title" },
       heading, ...content);
   }
-  function table(caption, head, rows, rowHeads) {
+  function table(caption, head, rows, rowHeads, corner) {
     const t = el("table", {});
     t.append(el("caption", {}, caption));
     if (head) {
       const tr = el("tr", {});
+      if (rowHeads) tr.append(el("th", { scope: "col", class: "sticky" }, corner || ""));
       head.forEach((h) => tr.append(el("th", { scope: "col" }, h)));
       t.append(el("thead", {}, tr));
     }
@@ -312,7 +313,7 @@
       table("Матрица Гурвица", null, hurwitz, hurwitz.map((_, i) => String(i + 1))),
       table("Миноры Гурвица", ["Значение", "Знак"],
         json.hurwitz_minors.map((m) => [m, m.startsWith("-") ? "< 0" : m === "0" ? "= 0" : "> 0"]),
-        json.hurwitz_minors.map((_, i) => "Δ" + (i + 1)))));
+        json.hurwitz_minors.map((_, i) => "Δ" + (i + 1)), "Минор")));
     const width = Math.max(...json.routh.map((r) => r.length));
     const routh = json.routh.map((r) => r.concat(Array(width - r.length).fill("")));
     const special = (json.routh_special || []).map((s) =>
@@ -323,7 +324,7 @@
       table("Корни характеристического уравнения", ["Re", "Im", "Кратность", "Погрешность"],
         json.roots.map((r) => [fmt(r[0]), fmt(r[1]), String(r[2]),
           r[3] === 0 ? "0" : "≤ " + Number(r[3]).toPrecision(2)]),
-        json.roots.map((_, i) => String(i + 1))),
+        json.roots.map((_, i) => String(i + 1)), "№"),
       el("p", {}, "Справа от мнимой оси: " + json.right + ", на мнимой оси: " + json.imaginary +
         ", слева: " + json.left + " (степень " + n + ").")));
     return panes;
