@@ -302,15 +302,21 @@ Mode LabWindow::mode() const {
 }
 
 void LabWindow::setMode(Mode mode) {
+    m_requested = mode;
+    showMode(mode);
+}
+
+void LabWindow::showMode(Mode mode) {
     m_mode->setCurrentIndex(m_mode->findData(int(mode)));
     const ModeTexts &t = textsOf(mode);
     m_line->setPlaceholderText(QString::fromUtf8(t.placeholder));
-    m_delayLabel->setVisible(mode == Mode::Transfer);
-    m_delay->setVisible(mode == Mode::Transfer);
+    const bool delay = mode == Mode::Transfer || m_requested == Mode::Transfer;
+    m_delayLabel->setVisible(delay);
+    m_delay->setVisible(delay);
 }
 
 void LabWindow::modeChosen() {
-    setMode(mode());
+    setMode(Mode(m_mode->currentData().toInt()));
     // A new mode reads the same line anew; an empty line only shows what the mode takes.
     if (!m_line->text().trimmed().isEmpty()) {
         calculate();
@@ -465,7 +471,7 @@ void LabWindow::calculate() {
     m_restorePending = false;
     const quint64 run = ++m_started;
     const QString text = m_line->text();
-    const Mode requested = mode();
+    const Mode requested = m_requested;
     const QString delay = requested == Mode::Transfer ? m_delay->text() : QString();
     showBusy();
     // A run that has not started yet is of no use any more.
@@ -509,7 +515,7 @@ void LabWindow::finishAnalysis(quint64 run, const AnalysisOutcome &outcome) {
     }
     showOutcome(outcome);
     const auto settings = userSettings();
-    settings->setValue(QLatin1String(kLastModeKey), int(outcome.mode));
+    settings->setValue(QLatin1String(kLastModeKey), int(m_requested));
     settings->setValue(QLatin1String(kLastDelayKey), outcome.delay.trimmed());
     settings->setValue(QLatin1String(kLastPolynomialKey), outcome.text.trimmed());
     settings->sync();
@@ -565,7 +571,7 @@ void LabWindow::setVerdict(const QString &text, stability::Verdict tone) {
 
 void LabWindow::showOutcome(const AnalysisOutcome &outcome) {
     clearPanes();
-    setMode(outcome.mode);
+    showMode(outcome.mode);
     m_outcome = outcome;
     switch (outcome.mode) {
     case Mode::Polynomial:

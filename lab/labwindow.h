@@ -90,6 +90,9 @@ public:
 
     // The mode the selector shows: the one chosen, and after an analysis the one it ran in.
     Mode mode() const;
+    // The mode chosen: it decides how a line that reads either way is taken (a formula in p as
+    // the characteristic or as W(p), coefficients as D(p) or D(z)) until another is chosen.
+    Mode requestedMode() const { return m_requested; }
     void setMode(Mode mode);
     // The tabs of a mode, in order.
     static std::vector<Tab> tabsOf(Mode mode, bool twoParameters = false);
@@ -174,6 +177,7 @@ private:
     void setVerdict(const QString &text, stability::Verdict tone);
     void showTabs(const std::vector<Tab> &tabs);
     void modeChosen();
+    void showMode(Mode mode);
     void showError(const QString &message);
     void clearPanes();
     Tab figureTabOrCurrent() const;
@@ -217,8 +221,9 @@ private:
 
     // One worker: a run waiting for it is dropped when a newer one comes.
     QThreadPool m_pool;
-    quint64 m_started = 0;         // the number of the latest run started
-    quint64 m_shown = 0;           // the number of the latest run whose result is shown
+    quint64 m_started = 0; // the number of the latest run started
+    quint64 m_shown = 0;   // the number of the latest run whose result is shown
+    Mode m_requested = Mode::Polynomial;
     bool m_lastOk = false;         // the latest run shown succeeded
     bool m_restorePending = false; // the remembered polynomial waits for the window to show
     bool m_placed = false;

@@ -33,10 +33,12 @@ ParameterPane::ParameterPane(QWidget *parent)
     split->addWidget(m_locus);
     split->addWidget(m_partition);
     split->setChildrenCollapsible(false);
-    layout->addWidget(new CappedLabelArea(m_details, 7));
+    layout->addWidget(new CappedLabelArea(m_details, 5));
     layout->addWidget(m_bar);
     layout->addWidget(split, 1);
     for (FigurePane *pane : {m_locus, m_partition}) {
+        // Two figures under the range's lines: each a little lower than a figure alone.
+        pane->view()->setMinimumHeight(180);
         connect(pane, &FigurePane::printRequested, this, &ParameterPane::printRequested);
         connect(pane, &FigurePane::saveRequested, this, &ParameterPane::saveRequested);
     }

@@ -155,8 +155,8 @@ void StabilityRegionPane::show(std::shared_ptr<const RegionResult> r) {
         conditions += (i ? QStringLiteral("; ") : QStringLiteral(" ")) + qs(d.conditions[i]);
     lines << conditions << QStringLiteral("Границы D-разбиения:");
     for (const stability::PartitionBoundary &bd : d.boundaries)
-        lines << QStringLiteral("  ") + QLatin1String(kindText(bd.kind)) + QStringLiteral(": ") +
-                     qs(bd.text);
+        lines << QStringLiteral("  ") + QString::fromUtf8(kindText(bd.kind)) +
+                     QStringLiteral(": ") + qs(bd.text);
     lines << QStringLiteral("Области (точка внутри: корни справа, на мнимой оси, слева):");
     for (const stability::PartitionRegion &rg : d.regions) {
         const bool stable = rg.counts.right == 0 && rg.counts.imaginary == 0;

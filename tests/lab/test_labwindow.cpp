@@ -4,20 +4,27 @@
 // degree-40 polynomial in a small window, and what screen readers announce.
 
 #include "figures/render.h"
+#include "lab/countsbar.h"
+#include "lab/discretepanes.h"
+#include "lab/figurepane.h"
 #include "lab/figureview.h"
 #include "lab/hurwitzpane.h"
 #include "lab/labwindow.h"
 #include "lab/mikhailovpane.h"
+#include "lab/parameterpane.h"
 #include "lab/resultlabel.h"
 #include "lab/resulttable.h"
 #include "lab/rootspane.h"
 #include "lab/routhpane.h"
+#include "lab/stabilityregionpane.h"
+#include "lab/transferpanes.h"
 #include "tests/support/guifixture.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -79,6 +86,15 @@ protected:
         QTest::keyClicks(w.coefficientLine(), text);
         QTest::keyClick(w.coefficientLine(), Qt::Key_Return);
         return w.waitForAnalysis();
+    }
+
+    // Chooses the mode as a user does (the selector's entry), then types the line.
+    static bool typeIn(lab::LabWindow &w, lab::Mode mode, const QString &text) {
+        w.coefficientLine()->clear();
+        QComboBox *modes = w.modeSelector();
+        modes->setCurrentIndex(modes->findData(int(mode)));
+        emit modes->activated(modes->currentIndex());
+        return type(w, text);
     }
 
     QString settingsFile() const { return m_config.filePath("zelmar/zelmar-lab.conf"); }
@@ -456,7 +472,7 @@ TEST_F(LabWindowTest, every_control_has_a_name_for_screen_readers) {
     for (QWidget *c : w->findChildren<QWidget *>()) {
         const bool named = qobject_cast<QAbstractButton *>(c) || qobject_cast<QLineEdit *>(c) ||
                            qobject_cast<QTableWidget *>(c) || qobject_cast<lab::FigureView *>(c) ||
-                           qobject_cast<QTabWidget *>(c);
+                           qobject_cast<QTabWidget *>(c) || qobject_cast<QComboBox *>(c);
         // Qt's own parts (scroll arrows of the tab bar, a table's corner) name themselves.
         if (!named || c->objectName().startsWith(QLatin1String("qt_")) ||
             qobject_cast<QTabBar *>(c->parentWidget()) ||
@@ -700,6 +716,417 @@ TEST(RootsPane, counts_and_bounds_read_as_words_in_their_forms) {
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_FALSE(text(t, r, c).contains(QStringLiteral("nan"), Qt::CaseInsensitive));
+}
+
+// The tabs the window shows now, in order.
+std::vector<lab::LabWindow::Tab> visibleTabs(const lab::LabWindow &w) {
+    std::vector<lab::LabWindow::Tab> tabs;
+    for (int i = 0; i < w.tabs()->count(); ++i)
+        if (w.tabs()->isTabVisible(i))
+            tabs.push_back(lab::LabWindow::Tab(i));
+    return tabs;
+}
+
+TEST_F(LabWindowTest, the_line_takes_a_formula_and_what_it_holds_picks_the_mode_and_the_tabs) {
+    using lab::Mode;
+    const struct {
+        Mode chosen;
+        const char *line;
+        Mode shown;
+        bool two;
+        const char *polynomial;
+        const char *loopNote; // a part of it; "" for none
+        const char *verdict;
+    } rows[] = {
+        {Mode::Polynomial, "(p+1)(p+2)(p+3)", Mode::Polynomial, false,
+         "D(p) = p^3 + 6p^2 + 11p + 6, степень 3", "", "Система устойчива"},
+        {Mode::Polynomial, "s^2 + 2s + 1", Mode::Polynomial, false,
+         "D(p) = p^2 + 2p + 1, степень 2", "", "Система устойчива"},
+        {Mode::Polynomial, "10/(p(p+2)(p+4))", Mode::Polynomial, false,
+         "D(p) = p^3 + 6p^2 + 8p + 10, степень 3", "D(p) + N(p) = p^3 + 6p^2 + 8p + 10",
+         "Система устойчива"},
+        {Mode::Polynomial, "K/(p(p+2)(p+4))", Mode::Parameter, false,
+         "D(p) = p^3 + 6p^2 + 8p + K, параметр K", "D(p) + N(p)",
+         "Система устойчива при K ∈ (0; 48)"},
+        {Mode::Transfer, "A p^3 + 2p^2 + p + B", Mode::Parameter, true,
+         "D(p) = Ap^3 + 2p^2 + p + B, параметры A и B", "",
+         "Система устойчива при A > 0, -AB + 2 > 0, B > 0"},
+        {Mode::Transfer, "10/(p(p+2)(p+4))", Mode::Transfer, false, "W(p) = 10/(p^3 + 6p^2 + 8p)",
+         "D + N = p^3 + 6p^2 + 8p + 10", "Замкнутая система устойчива"},
+        {Mode::Polynomial, "z^2 - z + 1/2", Mode::Discrete, false,
+         "D(z) = z^2 - z + 1/2, степень 2", "", "Система устойчива"},
+        {Mode::Discrete, "1 -3 1", Mode::Discrete, false, "D(z) = z^2 - 3z + 1, степень 2", "",
+         "Система неустойчива"},
+        // Coefficients are never a transfer function: the polynomial they give.
+        {Mode::Transfer, "1 2 1", Mode::Polynomial, false, "D(p) = p^2 + 2p + 1, степень 2", "",
+         "Система устойчива"},
+    };
+    auto w = open();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.line);
+        ASSERT_TRUE(typeIn(*w, row.chosen, QString::fromUtf8(row.line)))
+            << w->reasonLabel()->text().toStdString();
+        EXPECT_EQ(w->mode(), row.shown);
+        EXPECT_EQ(w->modeSelector()->currentData().toInt(), int(row.shown));
+        // The choice stays for the next line that reads either way.
+        EXPECT_EQ(w->requestedMode(), row.chosen);
+        EXPECT_EQ(visibleTabs(*w), lab::LabWindow::tabsOf(row.shown, row.two));
+        EXPECT_EQ(w->tabs()->currentIndex(), lab::LabWindow::tabsOf(row.shown, row.two).front());
+        EXPECT_EQ(w->polynomialLabel()->text(), QString::fromUtf8(row.polynomial));
+        EXPECT_EQ(w->verdictLabel()->text(), QString::fromUtf8(row.verdict));
+        const QString note = w->loopNoteLabel()->text();
+        EXPECT_EQ(note.isEmpty(), !*row.loopNote) << note.toStdString();
+        EXPECT_TRUE(note.contains(QString::fromUtf8(row.loopNote))) << note.toStdString();
+        EXPECT_EQ(w->analysis().has_value(), row.shown == Mode::Polynomial);
+        EXPECT_EQ(w->delayLine()->isVisibleTo(w.get()), row.chosen == Mode::Transfer);
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(LabWindowTest, a_formula_that_cannot_be_analysed_says_why_in_the_verdict_area) {
+    const struct {
+        lab::Mode mode;
+        const char *line;
+        const char *delay;
+        const char *message;
+    } rows[] = {
+        {lab::Mode::Polynomial, "p^2 + K + T + A", "",
+         "В формуле 3 параметра (K, T, A): исследуются один или два параметра."},
+        {lab::Mode::Transfer, "(p+1)^2/(p+2)", "",
+         "Степень числителя больше степени знаменателя: p^2 + 2p + 1 и p + 2."},
+        {lab::Mode::Transfer, "1/(p+1)", "-1", "Запаздывание не может быть отрицательным"},
+        {lab::Mode::Transfer, "1/(p+1)", "x", "Запаздывание τ: "},
+        {lab::Mode::Discrete, "z^2 + K", "", "В формуле остался параметр K"},
+    };
+    auto w = open();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.line);
+        w->delayLine()->setText(QString::fromUtf8(row.delay));
+        EXPECT_FALSE(typeIn(*w, row.mode, QString::fromUtf8(row.line)));
+        EXPECT_EQ(w->verdictLabel()->text(), QStringLiteral("Ошибка"));
+        EXPECT_TRUE(w->reasonLabel()->text().startsWith(QString::fromUtf8(row.message)))
+            << w->reasonLabel()->text().toStdString();
+        EXPECT_FALSE(w->outcome().has_value());
+        EXPECT_TRUE(w->nyquistPane()->view()->figure().curves.empty());
+        EXPECT_TRUE(w->parameterPane()->details()->text().isEmpty());
+    }
+}
+
+TEST_F(LabWindowTest, one_parameter_shows_its_stable_range_bar_locus_and_d_partition) {
+    auto w = open();
+    ASSERT_TRUE(type(*w, QStringLiteral("K/(p(p+2)(p+4))")));
+    lab::ParameterPane *pane = w->parameterPane();
+    const QString details = pane->details()->text();
+    for (const char *line : {
+             "Система устойчива при K ∈ (0; 48).",
+             "  K = 0: апериодическая (корень p = 0); справа 0, на мнимой оси 1, слева 2",
+             "  K = 48: колебательная (пара корней ±jω), ω = 2√2 ≈ 2.82843; справа 0, на мнимой "
+             "оси 2, слева 1",
+             "  (−∞; 0): справа 1, на мнимой оси 0, слева 2",
+             "  (0; 48): справа 0, на мнимой оси 0, слева 3 — устойчива",
+             "  (48; +∞): справа 2, на мнимой оси 0, слева 1",
+         })
+        EXPECT_TRUE(details.split(QLatin1Char('\n')).contains(QString::fromUtf8(line)))
+            << line << "\n"
+            << details.toStdString();
+    EXPECT_EQ(w->reasonLabel()->text(),
+              QStringLiteral("Границы: K = 0 (апериодическая), K = 48 (колебательная)."));
+
+    const lab::CountsBar *bar = pane->bar();
+    EXPECT_EQ(bar->segmentLabels(),
+              (std::vector<QString>{QStringLiteral("справа 1"), QStringLiteral("устойчива"),
+                                    QStringLiteral("справа 2")}));
+    EXPECT_EQ(bar->cutLabels(), (std::vector<QString>{QStringLiteral("0"), QStringLiteral("48")}));
+    EXPECT_TRUE(bar->accessibleDescription().contains(QStringLiteral("(0; 48): устойчива")))
+        << bar->accessibleDescription().toStdString();
+    EXPECT_TRUE(bar->accessibleDescription().contains(QStringLiteral("(48; +∞): 2 корня справа")));
+
+    const figures::Figure &locus = pane->locusPane()->view()->figure();
+    EXPECT_EQ(locus.title.rfind("Корневой годограф: K/(p(p+2)(p+4))", 0), 0u) << locus.title;
+    EXPECT_FALSE(locus.curves.empty());
+    EXPECT_EQ(locus.markers.size(), 3u); // the open-loop poles
+    const figures::Figure &partition = pane->partitionPane()->view()->figure();
+    EXPECT_EQ(partition.title, "D-разбиение по параметру K: K/(p(p+2)(p+4))");
+    bool hatched = false;
+    for (const figures::Curve &c : partition.curves)
+        hatched = hatched || c.hatch != 0;
+    EXPECT_TRUE(hatched);
+
+    // Ctrl+S saves the figure focused last, under its own name.
+    w->tabs()->setCurrentIndex(lab::LabWindow::ParameterTab);
+    pane->partitionPane()->view()->setFocus();
+    QCoreApplication::processEvents();
+    QString suggested;
+    const QString path = m_files.filePath("d.svg");
+    w->setFileChooser([&](const QString &s) {
+        suggested = s;
+        return path;
+    });
+    QTest::keySequence(w.get(), QKeySequence::Save);
+    EXPECT_EQ(QFileInfo(suggested).fileName(), QStringLiteral("d-razbienie.svg"));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("K/(p(p+2)(p+4))")));
+
+    // A parameter in a higher power has its range, and the figures say why they are empty.
+    ASSERT_TRUE(type(*w, QStringLiteral("p^3 + 2p^2 + p + K^2")));
+    EXPECT_FALSE(pane->details()->text().isEmpty());
+    for (lab::FigurePane *f : {pane->locusPane(), pane->partitionPane()}) {
+        EXPECT_TRUE(f->view()->figure().curves.empty());
+        EXPECT_TRUE(f->caption()->text().startsWith(
+            QStringLiteral("Не строится: Характеристический полином не линеен по параметру K")))
+            << f->caption()->text().toStdString();
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(LabWindowTest, a_point_of_the_plane_of_two_parameters_clicked_or_typed_shows_its_roots) {
+    auto w = open();
+    ASSERT_TRUE(type(*w, QStringLiteral("A p^3 + 2p^2 + p + B")));
+    lab::StabilityRegionPane *pane = w->regionPane();
+    const figures::Figure &f = pane->figurePane()->view()->figure();
+    EXPECT_EQ(f.title, "D-разбиение по параметрам A и B: A p^3 + 2p^2 + p + B");
+    EXPECT_TRUE(pane->details()->text().contains(
+        QStringLiteral("Условия устойчивости (критерий Гурвица): A > 0; -AB + 2 > 0; B > 0")))
+        << pane->details()->text().toStdString();
+    EXPECT_TRUE(pane->details()->text().contains(QStringLiteral("ω > 0 (пара корней ±jω): ")));
+
+    // Typed: the exact analysis at the rational point, Enter in a field.
+    pane->firstField()->setText(QStringLiteral("1"));
+    pane->secondField()->setText(QStringLiteral("1/2"));
+    QTest::keyClick(pane->secondField(), Qt::Key_Return);
+    ASSERT_TRUE(pane->waitForPoint());
+    EXPECT_EQ(pane->pointResult()->text(),
+              QStringLiteral("При A = 1, B = 1/2: корней справа 0, на мнимой оси 0, слева 3. Все "
+                             "корни в левой полуплоскости: система устойчива."));
+    EXPECT_EQ(pane->pointRoots()->rowCount(), 3);
+    ASSERT_TRUE(pane->figurePane()->view()->cursorPoint().has_value());
+    EXPECT_DOUBLE_EQ(pane->figurePane()->view()->cursorPoint()->y, 0.5);
+
+    // On the boundary AB = 2 a pair of roots is on the axis.
+    pane->firstField()->setText(QStringLiteral("1"));
+    pane->secondField()->setText(QStringLiteral("2"));
+    QTest::mouseClick(pane->pointButton(), Qt::LeftButton);
+    ASSERT_TRUE(pane->waitForPoint());
+    EXPECT_TRUE(pane->pointResult()->text().startsWith(
+        QStringLiteral("При A = 1, B = 2: корней справа 0, на мнимой оси 2, слева 1.")))
+        << pane->pointResult()->text().toStdString();
+
+    // Clicked: the point under the pointer, rounded to the view's digits.
+    w->tabs()->setCurrentIndex(lab::LabWindow::RegionTab);
+    QCoreApplication::processEvents();
+    lab::FigureView *v = pane->figurePane()->view();
+    const QRectF plot = figures::plotArea(v->rect());
+    const QPointF at = figures::toScreen(
+        plot, figures::shownView(f, v->view(), plot.width(), plot.height()), {2.5, 2.5});
+    QTest::mouseClick(v, Qt::LeftButton, {}, at.toPoint());
+    ASSERT_TRUE(pane->waitForPoint());
+    EXPECT_NEAR(pane->firstField()->text().toDouble(), 2.5, 0.05);
+    EXPECT_NEAR(pane->secondField()->text().toDouble(), 2.5, 0.05);
+    EXPECT_TRUE(pane->pointResult()->text().contains(QStringLiteral("корней справа 2")))
+        << pane->pointResult()->text().toStdString();
+
+    // A point that is no number is said, and the roots go.
+    pane->firstField()->setText(QStringLiteral("x"));
+    pane->showPoint();
+    EXPECT_FALSE(pane->waitForPoint());
+    EXPECT_EQ(pane->pointResult()->text(), QStringLiteral("Коэффициент \"x\" не является числом."));
+    EXPECT_EQ(pane->pointRoots()->rowCount(), 0);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(LabWindowTest, an_open_loop_shows_its_nyquist_and_bode_plots_and_every_margin) {
+    auto w = open();
+    ASSERT_TRUE(typeIn(*w, lab::Mode::Transfer, QStringLiteral("10/(p(p+2)(p+4))")));
+    const figures::Figure &nyquist = w->nyquistPane()->view()->figure();
+    EXPECT_EQ(nyquist.title.rfind("АФХ W(p) = 10/(p^3 + 6p^2 + 8p)", 0), 0u) << nyquist.title;
+    EXPECT_FALSE(nyquist.curves.empty());
+
+    lab::MarginsPane *m = w->marginsPane();
+    EXPECT_EQ(m->verdicts()->text(),
+              QStringLiteral("По критерию Найквиста: устойчива (переходов 0, P/2 = 0); по корням "
+                             "D + N: устойчива (справа 0, на мнимой оси 0)."));
+    QStringList rows;
+    for (int r = 0; r < m->table()->rowCount(); ++r)
+        rows << text(m->table(), r, 0) + QStringLiteral(" | ") + text(m->table(), r, 1) +
+                    QStringLiteral(" | ") + text(m->table(), r, 2);
+    for (const char *row : {
+             "Фаза −180° | 2√2 ≈ 2.82843 | |W| = 0.208333, запас 4.8 (13.62 дБ), при увеличении "
+             "усиления",
+             "Запас по амплитуде вверх |  | 4.8 (13.62 дБ)",
+             "Запас по амплитуде вниз |  | не ограничен",
+             "Запас по фазе |  | 47.0229°",
+             "Запас по запаздыванию |  | 0.769952 с",
+             "Устойчивые K при K·W |  | 0 < K < 4.8",
+         })
+        EXPECT_TRUE(rows.contains(QString::fromUtf8(row))) << row << "\n"
+                                                           << rows.join('\n').toStdString();
+    EXPECT_TRUE(m->reports()->text().contains(QStringLiteral("Запас по запаздыванию: 0.769952 с")));
+    EXPECT_EQ(w->reasonLabel()->text(),
+              QStringLiteral("Запас по фазе 47.0229°; по амплитуде 4.8 (при увеличении усиления); "
+                             "критерий Найквиста и корни D + N совпадают."));
+
+    // The asymptotes are switched off and on; the curves of the two figures differ.
+    lab::BodePane *bode = w->bodePane();
+    const size_t with = bode->view()->figure().curves.size();
+    bode->asymptotes()->click();
+    EXPECT_LT(bode->view()->figure().curves.size(), with);
+    EXPECT_EQ(bode->view()->figure().title.rfind("ЛАЧХ и ЛФЧХ W(p) = 10/(p^3 + 6p^2 + 8p)", 0), 0u);
+
+    // A delay beyond the delay margin: the Nyquist count decides, and it says unstable.
+    w->delayLine()->setText(QStringLiteral("1"));
+    QTest::keyClick(w->delayLine(), Qt::Key_Return);
+    ASSERT_TRUE(w->waitForAnalysis());
+    EXPECT_EQ(w->verdictLabel()->text(), QStringLiteral("Замкнутая система неустойчива"));
+    EXPECT_TRUE(m->verdicts()->text().endsWith(
+        QStringLiteral("с запаздыванием вывод — по критерию Найквиста.")))
+        << m->verdicts()->text().toStdString();
+    EXPECT_TRUE(w->polynomialLabel()->text().contains(QStringLiteral("e^(-p)")))
+        << w->polynomialLabel()->text().toStdString();
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(LabWindowTest, a_discrete_system_shows_jury_the_w_transform_its_roots_and_hodograph) {
+    auto w = open();
+    ASSERT_TRUE(type(*w, QStringLiteral("z^3 - 2z^2 + 1/2")));
+    lab::JuryPane *jury = w->juryPane();
+    const stability::DiscreteAnalysis &a = w->outcome()->discrete->analysis;
+    ASSERT_EQ(jury->conditions()->rowCount(), int(a.jury.conditions.size()));
+    int failing = 0;
+    for (int r = 0; r < jury->conditions()->rowCount(); ++r) {
+        const bool holds = a.jury.conditions[r].holds;
+        failing += !holds;
+        EXPECT_EQ(text(jury->conditions(), r, 0),
+                  QString::fromStdString(a.jury.conditions[r].text));
+        EXPECT_EQ(text(jury->conditions(), r, 1),
+                  holds ? QStringLiteral("✓ выполнено") : QStringLiteral("✗ не выполнено"));
+    }
+    EXPECT_GT(failing, 0);
+    EXPECT_EQ(jury->table()->rowCount(), int(a.jury.rows.size()));
+    EXPECT_EQ(text(jury->table(), 0, 0), QStringLiteral("1/2"));
+    EXPECT_TRUE(jury->conclusion()->text().startsWith(QString::fromStdString(a.jury.conclusion)));
+    EXPECT_EQ(w->reasonLabel()->text(), QString::fromStdString(a.reason));
+
+    lab::WTransformPane *wt = w->wTransformPane();
+    EXPECT_TRUE(wt->polynomial()->text().contains(QStringLiteral("W(w) = (1 − w)^3·D")));
+    QTableWidget *routh = wt->routh()->table();
+    ASSERT_EQ(routh->rowCount(), int(a.w.routh.rows.size()));
+    EXPECT_TRUE(routh->verticalHeaderItem(0)->text().startsWith(QStringLiteral("w^")));
+    EXPECT_EQ(wt->minors()->rowCount(), int(a.w.hurwitzMinors.size()));
+
+    lab::ZRootsPane *roots = w->zRootsPane();
+    EXPECT_EQ(roots->table()->rowCount(), int(a.roots.size()));
+    EXPECT_TRUE(roots->counts()->text().startsWith(
+        QStringLiteral("Внутри единичной окружности 2, на окружности 0, вне её 1; спектральный "
+                       "радиус ")))
+        << roots->counts()->text().toStdString();
+    const figures::Figure &z = roots->figurePane()->view()->figure();
+    EXPECT_EQ(z.title, "Корни D(z) = z^3 - 2z^2 + 1/2 на плоскости z");
+    EXPECT_EQ(z.markers.size(), a.roots.size());
+    ASSERT_FALSE(z.curves.empty());
+    for (const figures::Point &pt : z.curves[0].points)
+        EXPECT_NEAR(std::hypot(pt.x, pt.y), 1.0, 1e-12);
+    EXPECT_EQ(w->discreteHodographPane()->view()->figure().title.rfind(
+                  "Дискретный годограф D(e^jθ), θ от 0 до π, для D(z) = z^3 - 2z^2 + 1/2", 0),
+              0u);
+
+    // Ctrl+1 … Ctrl+4 go to the discrete tabs.
+    QTest::keySequence(w.get(), QKeySequence(Qt::CTRL | Qt::Key_4));
+    EXPECT_EQ(w->tabs()->currentIndex(), lab::LabWindow::DiscreteHodographTab);
+    EXPECT_EQ(QApplication::focusWidget(), w->discreteHodographPane()->view());
+    QTest::keySequence(w.get(), QKeySequence(Qt::CTRL | Qt::Key_1));
+    EXPECT_EQ(w->tabs()->currentIndex(), lab::LabWindow::JuryTab);
+}
+
+TEST_F(LabWindowTest, every_new_figure_saves_and_prints_titled_with_its_formula) {
+    const struct {
+        lab::Mode mode;
+        const char *line;
+        lab::LabWindow::Tab tab;
+        const char *file;
+        const char *title; // a part of the saved file
+    } rows[] = {
+        {lab::Mode::Parameter, "K/(p(p+2)(p+4))", lab::LabWindow::ParameterTab,
+         "godograf-kornei.svg", "K/(p(p+2)(p+4))"},
+        {lab::Mode::Parameter, "p^3 + A p^2 + B p + 1", lab::LabWindow::RegionTab,
+         "oblast-ustoichivosti.svg", "p^3 + A p^2 + B p + 1"},
+        {lab::Mode::Transfer, "10/(p(p+2)(p+4))", lab::LabWindow::NyquistTab, "afh.svg",
+         "10/(p^3 + 6p^2 + 8p)"},
+        {lab::Mode::Transfer, "10/(p(p+2)(p+4))", lab::LabWindow::BodeTab, "lachh.svg",
+         "10/(p^3 + 6p^2 + 8p)"},
+        {lab::Mode::Discrete, "z^2 - z + 1/2", lab::LabWindow::ZRootsTab, "korni-z.svg",
+         "z^2 - z + 1/2"},
+        {lab::Mode::Discrete, "z^2 - z + 1/2", lab::LabWindow::DiscreteHodographTab,
+         "godograf-z.svg", "z^2 - z + 1/2"},
+    };
+    auto w = open();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.file);
+        ASSERT_TRUE(typeIn(*w, row.mode, QString::fromUtf8(row.line)));
+        const QString path = m_files.filePath(QString::fromUtf8(row.file));
+        QString suggested;
+        w->setFileChooser([&](const QString &s) {
+            suggested = s;
+            return path;
+        });
+        w->saveFigure(row.tab);
+        EXPECT_EQ(QFileInfo(suggested).fileName(), QString::fromUtf8(row.file));
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QString::fromUtf8(row.title)));
+
+        const QString pdf = m_files.filePath(QString::fromUtf8(row.file) + ".pdf");
+        w->setPrintDialog([&](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        w->printFigure(row.tab);
+        EXPECT_EQ(head(pdf, 5), QByteArray("%PDF-"));
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(LabWindowTest, the_chosen_mode_and_the_delay_come_back_at_the_next_start) {
+    {
+        auto w = open();
+        w->delayLine()->setText(QStringLiteral("1/4"));
+        ASSERT_TRUE(typeIn(*w, lab::Mode::Transfer, QStringLiteral("10/(p(p+2)(p+4))")));
+    }
+    auto again = open();
+    EXPECT_EQ(again->requestedMode(), lab::Mode::Transfer);
+    EXPECT_EQ(again->delayLine()->text(), QStringLiteral("1/4"));
+    ASSERT_TRUE(again->waitForAnalysis());
+    EXPECT_EQ(again->mode(), lab::Mode::Transfer);
+    EXPECT_EQ(visibleTabs(*again), lab::LabWindow::tabsOf(lab::Mode::Transfer));
+    EXPECT_TRUE(again->outcome()->transfer->w.hasDelay());
+}
+
+TEST_F(LabWindowTest, every_mode_fits_its_tabs_into_the_smallest_window) {
+    auto w = open();
+    const std::pair<lab::Mode, const char *> lines[] = {
+        {lab::Mode::Parameter, "K/(p(p+2)(p+4))"},
+        {lab::Mode::Parameter, "A p^3 + 2p^2 + p + B"},
+        {lab::Mode::Transfer, "10/(p(p+2)(p+4))"},
+        {lab::Mode::Discrete, "z^3 - 2z^2 + 1/2"},
+    };
+    for (const auto &[mode, line] : lines) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(typeIn(*w, mode, QString::fromUtf8(line)));
+        // The new tabs' layouts settle, and the window's minimum with them.
+        QCoreApplication::processEvents();
+        w->resize(1, 1);
+        EXPECT_EQ(w->size(), w->minimumSize());
+        EXPECT_LE(w->minimumSize().width(), 1000);
+        EXPECT_LE(w->minimumSize().height(), 680);
+        for (lab::LabWindow::Tab tab : visibleTabs(*w)) {
+            w->tabs()->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            QWidget *pane = w->tabs()->widget(tab);
+            expectApart(pane->layout(), pane->rect(), w->tabs()->tabText(tab).toStdString());
+        }
+        expectApart(w->centralWidget()->layout(), w->centralWidget()->rect(), "window");
+    }
 }
 
 } // namespace
