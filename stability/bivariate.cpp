@@ -19,16 +19,6 @@ int outerDegree(const BPoly &p) {
     return static_cast<int>(p.size()) - 1;
 }
 
-ZPoly subtract(const ZPoly &a, const ZPoly &b) {
-    ZPoly r(std::max(a.size(), b.size()), 0);
-    for (std::size_t i = 0; i < a.size(); ++i)
-        r[i] += a[i];
-    for (std::size_t i = 0; i < b.size(); ++i)
-        r[i] -= b[i];
-    trim(r);
-    return r;
-}
-
 // a / b in Z[K] where b divides a exactly (over Q; the quotient then is integral here).
 ZPoly quotient(const ZPoly &a, const ZPoly &b) {
     QPoly rest = toRational(a), q;

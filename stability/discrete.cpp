@@ -100,8 +100,7 @@ DiscreteHodograph hodograph(const ZPoly &w, int n, int sign) {
     for (int k = 1; k <= n; ++k)
         binomials.push_back(binomials.back() * (n - k + 1) / k);
     const ZPoly g = multiply(binomials, w);
-    ZPoly u, v;
-    splitAtImaginaryAxis(g, u, v);
+    const ZPoly u = evenPart(g), v = oddPart(g);
 
     DiscreteHodograph h;
     h.expectedQuarterTurns = 2 * n;

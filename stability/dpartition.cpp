@@ -1,6 +1,7 @@
 #include "stability/dpartition.h"
 
 #include "stability/counts.h"
+#include "stability/elimination.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,32 +38,6 @@ std::complex<long double> valueAt(const ZPoly &p, std::complex<long double> z) {
     for (auto c = p.rbegin(); c != p.rend(); ++c)
         v = v * z + static_cast<long double>(c->get_d());
     return v;
-}
-
-ZPoly evenPart(const ZPoly &p) {
-    ZPoly r;
-    for (std::size_t k = 0; 2 * k < p.size(); ++k)
-        r.push_back(k % 2 == 0 ? p[2 * k] : mpz_class(-p[2 * k]));
-    exact::trim(r);
-    return r;
-}
-
-ZPoly oddPart(const ZPoly &p) {
-    ZPoly r;
-    for (std::size_t k = 0; 2 * k + 1 < p.size(); ++k)
-        r.push_back(k % 2 == 0 ? p[2 * k + 1] : mpz_class(-p[2 * k + 1]));
-    exact::trim(r);
-    return r;
-}
-
-ZPoly minus(const ZPoly &a, const ZPoly &b) {
-    ZPoly r(std::max(a.size(), b.size()), 0);
-    for (std::size_t i = 0; i < a.size(); ++i)
-        r[i] += a[i];
-    for (std::size_t i = 0; i < b.size(); ++i)
-        r[i] -= b[i];
-    exact::trim(r);
-    return r;
 }
 
 double evaluate(const ZPoly &p, double x) {
@@ -327,45 +302,14 @@ std::vector<std::map<std::pair<int, int>, mpq_class>> hurwitzMinors(const Affine
         for (int i = 0; i < order; ++i)
             for (int j = 0; j < order; ++j)
                 m[i][j] = coefficient(2 * j - i + 1, a, b);
-        mpq_class det = 1;
-        for (int c = 0; c < order; ++c) {
-            int pivot = c;
-            while (pivot < order && m[pivot][c] == 0)
-                ++pivot;
-            if (pivot == order)
-                return mpq_class(0);
-            if (pivot != c) {
-                std::swap(m[pivot], m[c]);
-                det = -det;
-            }
-            det *= m[c][c];
-            for (int r = c + 1; r < order; ++r) {
-                if (m[r][c] == 0)
-                    continue;
-                const mpq_class f = m[r][c] / m[c][c];
-                for (int j = c; j < order; ++j)
-                    m[r][j] -= f * m[c][j];
-            }
-        }
-        return det;
+        return exact::determinant(std::move(m));
     };
-    // Newton interpolation on 0..k, as coefficients of the monomial basis.
-    auto interpolate = [](std::vector<mpq_class> values) {
-        const int k = static_cast<int>(values.size()) - 1;
-        for (int level = 1; level <= k; ++level)
-            for (int i = k; i >= level; --i)
-                values[i] = (values[i] - values[i - 1]) / level;
-        QPoly result{values[k]};
-        for (int i = k - 1; i >= 0; --i) {
-            QPoly next(result.size() + 1, 0);
-            for (std::size_t j = 0; j < result.size(); ++j) {
-                next[j + 1] += result[j];
-                next[j] -= i * result[j];
-            }
-            next[0] += values[i];
-            result = std::move(next);
-        }
-        return result;
+    // The polynomial through the values at 0..k, as coefficients of the monomial basis.
+    auto interpolate = [](const std::vector<mpq_class> &values) {
+        std::vector<long> points(values.size());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            points[i] = static_cast<long>(i);
+        return exact::interpolate(points, values);
     };
     std::vector<std::map<std::pair<int, int>, mpq_class>> minors;
     for (int order = 1; order < n; ++order) {
@@ -451,11 +395,24 @@ TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polyno
     }
 
     // ω > 0 by Cramer's rule on the real and imaginary parts (the latter divided by ω).
-    const ZPoly r0 = evenPart(s.p0), i0 = oddPart(s.p0), r1 = evenPart(s.pa), i1 = oddPart(s.pa),
-                r2 = evenPart(s.pb), i2 = oddPart(s.pb);
-    ZPoly det = minus(exact::multiply(r1, i2), exact::multiply(r2, i1));
-    ZPoly aNum = minus(exact::multiply(r2, i0), exact::multiply(r0, i2));
-    ZPoly bNum = minus(exact::multiply(r0, i1), exact::multiply(r1, i0));
+    const ZPoly r0 = exact::evenPart(s.p0), i0 = exact::oddPart(s.p0), r1 = exact::evenPart(s.pa),
+                i1 = exact::oddPart(s.pa), r2 = exact::evenPart(s.pb), i2 = exact::oddPart(s.pb);
+    ZPoly det = exact::subtract(exact::multiply(r1, i2), exact::multiply(r2, i1));
+    ZPoly aNum = exact::subtract(exact::multiply(r2, i0), exact::multiply(r0, i2));
+    ZPoly bNum = exact::subtract(exact::multiply(r0, i1), exact::multiply(r1, i0));
+    // The line c0 + ca·A + cb·B = 0 at x = ω², its coefficients the part that holds A and B there.
+    auto addSingular = [&](double xd, const ZPoly &p0, const ZPoly &pa, const ZPoly &pb) {
+        PartitionBoundary line;
+        line.kind = PartitionBoundary::Kind::Singular;
+        line.c0 = evaluate(p0, xd);
+        line.ca = evaluate(pa, xd);
+        line.cb = evaluate(pb, xd);
+        char buffer[160];
+        std::snprintf(buffer, sizeof buffer, "%.6g + %.6g·%s + %.6g·%s = 0 при ω = %.6g", line.c0,
+                      line.ca, an.c_str(), line.cb, bn.c_str(), std::sqrt(xd));
+        line.text = buffer;
+        r.boundaries.push_back(std::move(line));
+    };
     if (!det.empty()) {
         ZPoly g = exact::gcd(det, exact::gcd(aNum.empty() ? det : aNum, bNum.empty() ? det : bNum));
         if (exact::degree(g) > 0 || (exact::degree(g) == 0 && g[0] != 1)) {
@@ -485,17 +442,8 @@ TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polyno
                 if (stability::sign(x) <= 0)
                     continue;
                 const double xd = nearestDouble(x);
-                PartitionBoundary line;
-                line.kind = PartitionBoundary::Kind::Singular;
                 const bool real = evaluate(r1, xd) != 0 || evaluate(r2, xd) != 0;
-                line.c0 = evaluate(real ? r0 : i0, xd);
-                line.ca = evaluate(real ? r1 : i1, xd);
-                line.cb = evaluate(real ? r2 : i2, xd);
-                char buffer[160];
-                std::snprintf(buffer, sizeof buffer, "%.6g + %.6g·%s + %.6g·%s = 0 при ω = %.6g",
-                              line.c0, line.ca, an.c_str(), line.cb, bn.c_str(), std::sqrt(xd));
-                line.text = buffer;
-                r.boundaries.push_back(std::move(line));
+                addSingular(xd, real ? r0 : i0, real ? r1 : i1, real ? r2 : i2);
             }
     }
     // Both parameters only in the real (or only in the imaginary) part: the other part fixes
@@ -508,16 +456,8 @@ TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polyno
                 if (stability::sign(x) <= 0)
                     continue;
                 const double xd = nearestDouble(x);
-                PartitionBoundary line;
-                line.kind = PartitionBoundary::Kind::Singular;
-                line.c0 = evaluate(onlyImaginary ? i0 : r0, xd);
-                line.ca = evaluate(onlyImaginary ? i1 : r1, xd);
-                line.cb = evaluate(onlyImaginary ? i2 : r2, xd);
-                char buffer[160];
-                std::snprintf(buffer, sizeof buffer, "%.6g + %.6g·%s + %.6g·%s = 0 при ω = %.6g",
-                              line.c0, line.ca, an.c_str(), line.cb, bn.c_str(), std::sqrt(xd));
-                line.text = buffer;
-                r.boundaries.push_back(std::move(line));
+                addSingular(xd, onlyImaginary ? i0 : r0, onlyImaginary ? i1 : r1,
+                            onlyImaginary ? i2 : r2);
             }
     }
     auto addLine = [&](PartitionBoundary::Kind kind, std::size_t power) {

@@ -61,6 +61,31 @@ mpz_class determinant(std::vector<std::vector<mpz_class>> m) {
     return n == 0 ? mpz_class(1) : sign * prev;
 }
 
+mpq_class determinant(std::vector<std::vector<mpq_class>> a) {
+    const std::size_t k = a.size();
+    mpq_class det = 1;
+    for (std::size_t c = 0; c < k; ++c) {
+        std::size_t pivot = c;
+        while (pivot < k && a[pivot][c] == 0)
+            ++pivot;
+        if (pivot == k)
+            return 0;
+        if (pivot != c) {
+            std::swap(a[pivot], a[c]);
+            det = -det;
+        }
+        det *= a[c][c];
+        for (std::size_t r = c + 1; r < k; ++r) {
+            if (a[r][c] == 0)
+                continue;
+            const mpq_class f = a[r][c] / a[c][c];
+            for (std::size_t j = c; j < k; ++j)
+                a[r][j] -= f * a[c][j];
+        }
+    }
+    return det;
+}
+
 QPoly interpolate(int degree, const std::function<mpq_class(long)> &value) {
     std::vector<long> points;
     for (long k = 0; static_cast<int>(points.size()) <= degree; ++k) {

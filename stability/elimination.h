@@ -15,6 +15,8 @@ QPoly toRational(const ZPoly &p);
 
 // Fraction-free Gaussian elimination with row exchanges.
 mpz_class determinant(std::vector<std::vector<mpz_class>> m);
+// Gaussian elimination over Q with row exchanges.
+mpq_class determinant(std::vector<std::vector<mpq_class>> m);
 
 // The determinant of a matrix of polynomials (FLINT's, by evaluation and interpolation).
 ZPoly determinant(const std::vector<std::vector<ZPoly>> &m);

@@ -1,5 +1,6 @@
 #include "stability/locus.h"
 
+#include "stability/elimination.h"
 #include "stability/roots.h"
 
 #include <algorithm>
@@ -16,49 +17,12 @@ namespace {
 using exact::QPoly;
 using exact::ZPoly;
 
-ZPoly subtract(const ZPoly &a, const ZPoly &b) {
-    ZPoly r(std::max(a.size(), b.size()), 0);
-    for (std::size_t i = 0; i < a.size(); ++i)
-        r[i] += a[i];
-    for (std::size_t i = 0; i < b.size(); ++i)
-        r[i] -= b[i];
-    exact::trim(r);
-    return r;
-}
-
-ZPoly add(const ZPoly &a, const ZPoly &b) {
-    ZPoly r(std::max(a.size(), b.size()), 0);
-    for (std::size_t i = 0; i < a.size(); ++i)
-        r[i] += a[i];
-    for (std::size_t i = 0; i < b.size(); ++i)
-        r[i] += b[i];
-    exact::trim(r);
-    return r;
-}
-
 // p(x) · x
 ZPoly timesX(const ZPoly &p) {
     if (p.empty())
         return p;
     ZPoly r(p.size() + 1, 0);
     std::copy(p.begin(), p.end(), r.begin() + 1);
-    return r;
-}
-
-// The parts of p(jω) = E(ω^2) + jω·O(ω^2), as polynomials in x = ω^2.
-ZPoly evenPart(const ZPoly &p) {
-    ZPoly r;
-    for (std::size_t k = 0; 2 * k < p.size(); ++k)
-        r.push_back(k % 2 == 0 ? p[2 * k] : mpz_class(-p[2 * k]));
-    exact::trim(r);
-    return r;
-}
-
-ZPoly oddPart(const ZPoly &p) {
-    ZPoly r;
-    for (std::size_t k = 0; 2 * k + 1 < p.size(); ++k)
-        r.push_back(k % 2 == 0 ? p[2 * k + 1] : mpz_class(-p[2 * k + 1]));
-    exact::trim(r);
     return r;
 }
 
@@ -213,59 +177,21 @@ std::vector<std::vector<mpq_class>> multiplication(const ZPoly &m, const ZPoly &
     return matrix;
 }
 
-mpq_class determinant(std::vector<std::vector<mpq_class>> a) {
-    const std::size_t k = a.size();
-    mpq_class det = 1;
-    for (std::size_t c = 0; c < k; ++c) {
-        std::size_t pivot = c;
-        while (pivot < k && a[pivot][c] == 0)
-            ++pivot;
-        if (pivot == k)
-            return 0;
-        if (pivot != c) {
-            std::swap(a[pivot], a[c]);
-            det = -det;
-        }
-        det *= a[c][c];
-        for (std::size_t r = c + 1; r < k; ++r) {
-            if (a[r][c] == 0)
-                continue;
-            const mpq_class f = a[r][c] / a[c][c];
-            for (std::size_t j = c; j < k; ++j)
-                a[r][j] -= f * a[c][j];
-        }
-    }
-    return det;
-}
-
-// det(y M_n + M_d) as an integer polynomial in y, from its values at y = 0..k (Newton's
-// divided differences).
+// det(y M_n + M_d) as an integer polynomial in y, from its values at y = 0..k.
 ZPoly pencilDeterminant(const ZPoly &m, const ZPoly &d, const ZPoly &n) {
     const auto md = multiplication(m, d), mn = multiplication(m, n);
     const int k = exact::degree(m);
+    std::vector<long> points;
     std::vector<mpq_class> values;
     for (int y = 0; y <= k; ++y) {
         auto a = md;
         for (int i = 0; i < k; ++i)
             for (int j = 0; j < k; ++j)
                 a[i][j] += y * mn[i][j];
-        values.push_back(determinant(std::move(a)));
+        values.push_back(exact::determinant(std::move(a)));
+        points.push_back(y);
     }
-    for (int level = 1; level <= k; ++level)
-        for (int i = k; i >= level; --i)
-            values[i] = (values[i] - values[i - 1]) / level;
-    QPoly result{values[k]};
-    for (int i = k - 1; i >= 0; --i) {
-        // result = result·(y - i) + values[i]
-        QPoly next(result.size() + 1, 0);
-        for (std::size_t j = 0; j < result.size(); ++j) {
-            next[j + 1] += result[j];
-            next[j] -= i * result[j];
-        }
-        next[0] += values[i];
-        result = std::move(next);
-    }
-    ZPoly z = exact::fromRational(result);
+    ZPoly z = exact::fromRational(exact::interpolate(points, values));
     exact::trim(z);
     return z;
 }
@@ -358,11 +284,12 @@ std::vector<AxisCrossing> axisCrossings(const LinearFamily &family) {
         out.push_back({algebraicFromRational(k), algebraicFromRational(0)});
     }
     // D(jω) N(-jω) real: Im = ω·V(ω^2); then K = -Re(D(jω) N(-jω)) / |N(jω)|^2 = -P/Q.
-    const ZPoly de = evenPart(d), dodd = oddPart(d), ne = evenPart(n), nodd = oddPart(n);
-    const ZPoly v = subtract(exact::multiply(dodd, ne), exact::multiply(de, nodd));
+    const ZPoly de = exact::evenPart(d), dodd = exact::oddPart(d), ne = exact::evenPart(n),
+                nodd = exact::oddPart(n);
+    const ZPoly v = exact::subtract(exact::multiply(dodd, ne), exact::multiply(de, nodd));
     if (exact::degree(v) >= 1) {
-        const ZPoly p = add(exact::multiply(de, ne), timesX(exact::multiply(dodd, nodd)));
-        const ZPoly q = add(exact::multiply(ne, ne), timesX(exact::multiply(nodd, nodd)));
+        const ZPoly p = exact::add(exact::multiply(de, ne), timesX(exact::multiply(dodd, nodd)));
+        const ZPoly q = exact::add(exact::multiply(ne, ne), timesX(exact::multiply(nodd, nodd)));
         for (const AlgebraicReal &x : realRoots(v)) {
             if (sign(x) <= 0 || vanishesAt(q, x))
                 continue;
@@ -401,8 +328,8 @@ LocusResult rootLocus(const LinearFamily &family, bool negative) {
 
     ZPoly d, n;
     reduce(family, d, n);
-    const ZPoly b = subtract(exact::multiply(exact::derivative(n), d),
-                             exact::multiply(n, exact::derivative(d)));
+    const ZPoly b = exact::subtract(exact::multiply(exact::derivative(n), d),
+                                    exact::multiply(n, exact::derivative(d)));
     if (exact::degree(b) >= 1)
         for (const AlgebraicReal &s : realRoots(b)) {
             if (vanishesAt(n, s))

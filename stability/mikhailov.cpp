@@ -71,20 +71,9 @@ std::vector<Crossing> merged(const ZPoly (&parts)[3]) {
 
 } // namespace
 
-void splitAtImaginaryAxis(const ZPoly &g, ZPoly &u, ZPoly &v) {
-    for (std::size_t m = 0; m < g.size(); ++m) {
-        const bool flip = (m / 2) % 2 == 1;
-        const mpz_class c = flip ? mpz_class(-g[m]) : g[m];
-        (m % 2 == 0 ? u : v).push_back(c);
-    }
-    trim(u);
-    trim(v);
-}
-
 MikhailovResult mikhailov(const ZPoly &d) {
     // U(w) = u(w^2), V(w) = w v(w^2): the positive roots in x = w^2 keep their order.
-    ZPoly u, v;
-    splitAtImaginaryAxis(d, u, v);
+    const ZPoly u = evenPart(d), v = oddPart(d);
 
     if (u.empty() || v.empty()) {
         // D odd or even: the curve lies on an axis and runs through the origin at the roots of

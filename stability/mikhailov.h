@@ -10,17 +10,13 @@ namespace stability::exact {
 
 MikhailovResult mikhailov(const ZPoly &d);
 
-// G(jw) = u(w²) + j·w·v(w²) for g ascending: the even and the odd part, each with the sign of
-// its power of j.
-void splitAtImaginaryAxis(const ZPoly &g, ZPoly &u, ZPoly &v);
-
 // Where a crossing is shown: from the root of `part` in the isolating interval of x = w².
 using CrossingPlace = double (*)(const ZPoly &part, const Interval &x);
 
-// The curve U(w) + jV(w), U(w) = u(w²), V(w) = w·v(w²), for w from 0 to infinity, neither u
-// nor v zero: the quadrants in order, the quarter turns of the curve divided by the common
-// factor of U and V (the passages through the origin left out), and the crossings in ascending
-// order, each at place(...).
+// The curve U(w) + jV(w), U(w) = u(w²), V(w) = w·v(w²) (u, v the evenPart and oddPart of a
+// polynomial), for w from 0 to infinity, neither u nor v zero: the quadrants in order, the quarter
+// turns of the curve divided by the common factor of U and V (the passages through the origin left
+// out), and the crossings in ascending order, each at place(...).
 MikhailovResult quadrantWalk(const ZPoly &u, const ZPoly &v, CrossingPlace place);
 
 } // namespace stability::exact

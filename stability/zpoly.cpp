@@ -144,6 +144,26 @@ ZPoly divideExact(const ZPoly &a, const ZPoly &b) {
     return primitive(std::move(q));
 }
 
+ZPoly add(const ZPoly &a, const ZPoly &b) {
+    ZPoly r(std::max(a.size(), b.size()), 0);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        r[i] += a[i];
+    for (std::size_t i = 0; i < b.size(); ++i)
+        r[i] += b[i];
+    trim(r);
+    return r;
+}
+
+ZPoly subtract(const ZPoly &a, const ZPoly &b) {
+    ZPoly r(std::max(a.size(), b.size()), 0);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        r[i] += a[i];
+    for (std::size_t i = 0; i < b.size(); ++i)
+        r[i] -= b[i];
+    trim(r);
+    return r;
+}
+
 ZPoly reflect(ZPoly p) {
     for (std::size_t k = 1; k < p.size(); k += 2)
         p[k] = -p[k];
@@ -166,6 +186,22 @@ long bitCount(const ZPoly &p) {
     for (const mpz_class &c : p)
         bits += static_cast<long>(mpz_sizeinbase(c.get_mpz_t(), 2));
     return bits;
+}
+
+ZPoly evenPart(const ZPoly &p) {
+    ZPoly r;
+    for (std::size_t k = 0; 2 * k < p.size(); ++k)
+        r.push_back(k % 2 == 0 ? p[2 * k] : mpz_class(-p[2 * k]));
+    trim(r);
+    return r;
+}
+
+ZPoly oddPart(const ZPoly &p) {
+    ZPoly r;
+    for (std::size_t k = 0; 2 * k + 1 < p.size(); ++k)
+        r.push_back(k % 2 == 0 ? p[2 * k + 1] : mpz_class(-p[2 * k + 1]));
+    trim(r);
+    return r;
 }
 
 int signAt(const ZPoly &p, const mpq_class &x) {

@@ -23,6 +23,8 @@ ZPoly fromRational(const QPoly &p);
 ZPoly primitive(ZPoly p);
 ZPoly derivative(const ZPoly &p);
 ZPoly multiply(const ZPoly &a, const ZPoly &b);
+ZPoly add(const ZPoly &a, const ZPoly &b);
+ZPoly subtract(const ZPoly &a, const ZPoly &b);
 // The remainder of a by b times a positive constant, made primitive.
 ZPoly positiveRemainder(const ZPoly &a, const ZPoly &b);
 // Primitive gcd with a positive leading coefficient (1 when coprime).
@@ -43,6 +45,9 @@ int lowestIndex(const ZPoly &p);
 ZPoly shiftDown(const ZPoly &p, int k);
 // Binary digits of all coefficients together.
 long bitCount(const ZPoly &p);
+// The parts of p(jω) = E(ω²) + jω·O(ω²), as polynomials in x = ω².
+ZPoly evenPart(const ZPoly &p);
+ZPoly oddPart(const ZPoly &p);
 
 // Sign of p at x, and at +-infinity.
 int signAt(const ZPoly &p, const mpq_class &x);
