@@ -344,19 +344,6 @@ Poly reflectField(AlgebraicField &field, Poly p) {
     return p;
 }
 
-// Signs of a chain at ±infinity or at a rational point, as Sturm counts them.
-int variations(const std::vector<int> &signs) {
-    int count = 0, last = 0;
-    for (int s : signs) {
-        if (s == 0)
-            continue;
-        if (last != 0 && s != last)
-            ++count;
-        last = s;
-    }
-    return count;
-}
-
 std::vector<Poly> chain(AlgebraicField &field, Poly first, Poly second) {
     std::vector<Poly> c{std::move(first), std::move(second)};
     while (true) {
@@ -374,14 +361,14 @@ int variationsAtInfinity(AlgebraicField &field, const std::vector<Poly> &c, bool
     std::vector<int> signs;
     for (const Poly &q : c)
         signs.push_back(field.signAtInfinity(q, positive));
-    return variations(signs);
+    return signVariations(signs);
 }
 
 int variationsAt(AlgebraicField &field, const std::vector<Poly> &c, const mpq_class &x) {
     std::vector<int> signs;
     for (const Poly &q : c)
         signs.push_back(field.signAt(q, x));
-    return variations(signs);
+    return signVariations(signs);
 }
 
 // The imaginary-axis part of d (ascending, d(0) != 0) as a polynomial in x = p^2, made
