@@ -1,33 +1,10 @@
 #include "stability/hurwitz.h"
 
+#include "stability/elimination.h"
+
 namespace stability::exact {
 
 namespace {
-
-mpz_class determinant(std::vector<std::vector<mpz_class>> m) {
-    const int n = static_cast<int>(m.size());
-    mpz_class prev = 1;
-    int sign = 1;
-    for (int k = 0; k < n; ++k) {
-        if (m[k][k] == 0) {
-            int r = k + 1;
-            while (r < n && m[r][k] == 0)
-                ++r;
-            if (r == n)
-                return 0;
-            std::swap(m[k], m[r]);
-            sign = -sign;
-        }
-        for (int i = k + 1; i < n; ++i) {
-            for (int j = k + 1; j < n; ++j) {
-                m[i][j] = m[i][j] * m[k][k] - m[i][k] * m[k][j];
-                mpz_divexact(m[i][j].get_mpz_t(), m[i][j].get_mpz_t(), prev.get_mpz_t());
-            }
-        }
-        prev = m[k][k];
-    }
-    return sign * prev;
-}
 
 mpz_class power(const mpz_class &base, int exponent) {
     mpz_class r;
