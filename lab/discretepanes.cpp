@@ -11,6 +11,7 @@
 #include "report/texts.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -167,7 +168,7 @@ void WTransformPane::clear() {
 ZRootsPane::ZRootsPane(QWidget *parent)
     : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
-    auto *split = new QSplitter(Qt::Horizontal);
+    auto *split = m_split = new QSplitter(Qt::Horizontal);
     m_table = new ResultTable(QStringLiteral("Корни D(z)"));
     m_table->setColumnCount(5);
     m_table->setHorizontalHeaderLabels({QStringLiteral("Re"), QStringLiteral("Im"),
@@ -214,6 +215,24 @@ void ZRootsPane::show(const DiscreteResult &r) {
             .arg(qs(report::rootNumber(a.spectralRadius, a.spectralRadius)),
                  boundCell(a.spectralRadiusBound)));
     m_figure->setFigure(r.rootsFigure);
+    fitTable();
+}
+
+void ZRootsPane::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    fitTable();
+}
+
+void ZRootsPane::fitTable() {
+    m_table->resizeColumnsToContents();
+    const int needed = m_table->verticalHeader()->sizeHint().width() +
+                       m_table->horizontalHeader()->length() + 2 * m_table->frameWidth() +
+                       m_table->verticalScrollBar()->sizeHint().width() + 2;
+    const QList<int> sizes = m_split->sizes();
+    if (sizes.size() != 2 || sizes[0] >= needed)
+        return;
+    const int total = sizes[0] + sizes[1];
+    m_split->setSizes({needed, std::max(total - needed, m_figure->minimumSizeHint().width())});
 }
 
 void ZRootsPane::clear() {

@@ -75,10 +75,17 @@ signals:
     void printRequested(FigureView *view);
     void saveRequested(FigureView *view);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Widens the table's side of the splitter until every column is in sight.
+    void fitTable();
+
     ResultTable *m_table = nullptr;
     ResultLabel *m_counts = nullptr;
     FigurePane *m_figure = nullptr;
+    QSplitter *m_split = nullptr;
 };
 
 } // namespace lab

@@ -78,7 +78,8 @@ MarginsPane::MarginsPane(QWidget *parent)
     bold.setBold(true);
     m_verdicts->setFont(bold);
     layout->addWidget(new CappedLabelArea(m_verdicts, 3));
-    auto *split = new QSplitter(Qt::Horizontal);
+    // The table above, the reports below it at the pane's whole width.
+    auto *split = m_split = new QSplitter(Qt::Vertical);
     m_table = new ResultTable(QStringLiteral("Пересечения и запасы устойчивости"));
     m_table->setColumnCount(3);
     m_table->setHorizontalHeaderLabels(
@@ -173,6 +174,15 @@ void MarginsPane::show(const TransferResult &r) {
             v->setForeground(kUnstable);
     }
     m_table->resizeColumnsToContents();
+    // The table as high as its rows, the reports in the rest.
+    const int rowsHeight = m_table->horizontalHeader()->height() +
+                           m_table->verticalHeader()->length() + 2 * m_table->frameWidth() + 4;
+    const int total = m_split->height();
+    if (total > 0)
+        m_split->setSizes(
+            {std::min(rowsHeight, total / 2), total - std::min(rowsHeight, total / 2)});
+    else
+        m_split->setSizes({rowsHeight, rowsHeight});
     m_reports->setResult(qs(report::NyquistReport(r.w, n)) + QLatin1Char('\n') +
                          qs(report::MarginsReport(r.w, m)));
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QCheckBox;
+class QSplitter;
 
 namespace lab {
 
@@ -54,6 +55,7 @@ public:
 
 private:
     ResultTable *m_table = nullptr;
+    QSplitter *m_split = nullptr;
     ResultLabel *m_verdicts = nullptr;
     ResultLabel *m_reports = nullptr;
 };
