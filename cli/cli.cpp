@@ -7,6 +7,7 @@
 #include "cli/locuscommand.h"
 #include "cli/options.h"
 #include "cli/plotoutput.h"
+#include "cli/rangecommand.h"
 #include "cli/stabilitycommand.h"
 #include "cli/transfercommand.h"
 #include "cli/usage.h"
@@ -135,6 +136,8 @@ int RunCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         return runLocus(args, out, err);
     if (args[0] == "dpartition")
         return runDPartition(args, out, err);
+    if (args[0] == "range")
+        return runRange(args, out, err);
     try {
         const Arguments a = parse(args);
         if (a.help) {

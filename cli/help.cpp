@@ -11,7 +11,7 @@ std::string helpText() {
   zelmar-cli g5 А0 А1 А2 А3 А4 А5 [--separator ,]
   zelmar-cli k2 А0 А1 А2 [--separator ,]
   zelmar-cli vish А0 А1 А2 А3 [--separator ,]
-  zelmar-cli stability a0 a1 … an [--json]
+  zelmar-cli stability a0 a1 … an | ФОРМУЛА [--json]
              [--plot ФАЙЛ [--scale normal|compressed] [--size ШxВ]]
   zelmar-cli discrete a0 a1 … an | ФОРМУЛА [--json] [--plot ФАЙЛ [--size ШxВ]]
   zelmar-cli nyquist|margins|bode W [--delay τ] [--json] [--asymptotic]
@@ -19,6 +19,7 @@ std::string helpText() {
   zelmar-cli locus ФОРМУЛА [--param ИМЯ] [--negative] [--json] [--plot ФАЙЛ]
   zelmar-cli dpartition ФОРМУЛА [--param ИМЯ | --params A,B] [--at A=a,B=b]
              [--json] [--plot ФАЙЛ]
+  zelmar-cli range ФОРМУЛА [--param ИМЯ] [--discrete] [--json]
   zelmar-cli --help
 
 Калькуляторы
@@ -47,7 +48,10 @@ std::string helpText() {
                  число корней справа, на мнимой оси и слева, квадранты
                  годографа Михайлова, вывод. При отрицательном старшем
                  коэффициенте анализируется −D(p) с теми же корнями, о чём
-                 отчёт говорит после полинома.
+                 отчёт говорит после полинома. Вместо коэффициентов можно
+                 задать формулу без параметров: «(p+1)(p+2)(p+3)»; у
+                 разомкнутой системы «10/(p(p+1)(p+2))» анализируется
+                 замкнутая, D(p) + N(p), о чём отчёт говорит после полинома.
   --json         вместо отчёта один объект JSON с полями degree, negated,
                  hurwitz_minors, routh, routh_special, right, imaginary, left,
                  stable, mikhailov_quadrants, roots и другими; каждый корень —
@@ -136,6 +140,27 @@ std::string helpText() {
   --at A=a,B=b   числа корней справа, на мнимой оси и слева в этой точке
                  и вывод — те же, что у stability для подставленного
                  полинома.
+  range ФОРМУЛА  точное множество значений параметра, при которых система
+                 устойчива, неравенствами: «0 < K < 20», «K > 3». Параметр
+                 входит в коэффициенты полиномиально: «p^3 + 5p^2 + 4p + K»,
+                 «K/((p+1)(p+2)(p+3))», «Tp^3 + p^2 + p + 1». Для каждой
+                 границы — её вид: апериодическая (корень p = 0),
+                 колебательная (корни ±jω, с ω) или понижение степени
+                 (старший коэффициент равен нулю; само значение исключено), и
+                 точные числа корней в ней и между границами. Числа точные:
+                 дроби, квадратные корни «√11», иначе «≈1.2345678901 (корень
+                 x^3 − 40x^2 − 198x + 216)».
+  --discrete     D(z) дискретной системы (формула в z): устойчивость — все
+                 корни внутри единичной окружности; границы: корень z = 1,
+                 корень z = −1, пара e^(±jθ) с θ (и точным tg(θ/2)),
+                 понижение степени.
+  --json         у range: поля parameter, characteristic, stable (список
+                 {"low", "high"}, null — бесконечность), intervals (вся ось
+                 по порядку с числами корней right, imaginary, left; у
+                 --discrete — inside, on_circle, outside), boundaries
+                 (value, kinds: aperiodic, oscillatory, degree; у --discrete
+                 z_equals_1, z_equals_minus_1, oscillatory, degree; omega или
+                 theta с tan_half_theta, числа корней).
 
   Слова, начинающиеся с «--» и латинской буквы, считаются ключами; после
   «--» все слова — тексты полей или коэффициенты.

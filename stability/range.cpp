@@ -6,6 +6,7 @@
 #include "stability/elimination.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -439,6 +440,154 @@ RangeResult stableRange(const ParametricPolynomial &characteristic) {
     result.intervals.push_back({{low, std::nullopt}, gaps.back()});
     for (const RangeInterval &r : result.intervals)
         if (r.counts.right == 0 && r.counts.imaginary == 0)
+            result.stable.push_back(r.interval);
+    return result;
+}
+
+namespace {
+
+ParametricPolynomial withoutLeadingZeros(ParametricPolynomial p) {
+    for (QPoly &q : p.coefficients)
+        while (!q.empty() && q.back() == 0)
+            q.pop_back();
+    while (!p.coefficients.empty() && p.coefficients.front().empty())
+        p.coefficients.erase(p.coefficients.begin());
+    return p;
+}
+
+// c(a) == 0 exactly: a's polynomial shares a factor with c that has its root in a's interval.
+bool vanishesAt(const ZPoly &c, const AlgebraicReal &a) {
+    if (c.empty())
+        return true;
+    if (a.isRational())
+        return exact::signAt(c, a.lo) == 0;
+    const ZPoly g = exact::gcd(c, a.poly);
+    return exact::degree(g) >= 1 && exact::Sturm(g).countIn(a.lo, a.hi) > 0;
+}
+
+// The degree of D at a value of the parameter: its leading coefficients that vanish there drop.
+int degreeAt(const ParametricPolynomial &d, const AlgebraicReal &value) {
+    int degree = d.degree();
+    for (const QPoly &c : d.coefficients) {
+        if (degree == 0 || !vanishesAt(exact::fromRational(c), value))
+            break;
+        --degree;
+    }
+    return degree;
+}
+
+DiscreteCounts discreteCounts(const RangeCounts &w, int n, int wDegree, int dDegree) {
+    // W = (1 - w)^(n - deg D) W' with W' of degree deg D - (roots at -1): the roots w = 1 are
+    // D's roots gone to infinity, the missing degree of W its roots at z = -1. A D that is
+    // constant there (or zero) has no roots.
+    if (dDegree <= 0)
+        return {};
+    return {w.left, w.imaginary + (n - wDegree), w.right - (n - dDegree)};
+}
+
+} // namespace
+
+ParametricPolynomial wTransform(const ParametricPolynomial &input) {
+    const ParametricPolynomial d = withoutLeadingZeros(input);
+    const int n = d.degree();
+    ParametricPolynomial w;
+    w.parameter = d.parameter;
+    w.coefficients.assign(std::max(n + 1, 0), QPoly{});
+    for (int k = 0; k <= n; ++k) {
+        const QPoly &c = d.coefficients[n - k]; // the coefficient of z^k
+        if (c.empty())
+            continue;
+        // (1 + w)^k (1 - w)^(n - k), ascending in w.
+        std::vector<mpz_class> b{1};
+        for (int i = 0; i < n; ++i) {
+            const int s = i < k ? 1 : -1;
+            b.push_back(0);
+            for (std::size_t j = b.size() - 1; j > 0; --j)
+                b[j] += s * b[j - 1];
+        }
+        for (int j = 0; j <= n; ++j) {
+            if (b[j] == 0)
+                continue;
+            QPoly &target = w.coefficients[n - j];
+            if (target.size() < c.size())
+                target.resize(c.size(), 0);
+            for (std::size_t i = 0; i < c.size(); ++i)
+                target[i] += c[i] * b[j];
+        }
+    }
+    return withoutLeadingZeros(std::move(w));
+}
+
+DiscreteRangeResult discreteStableRange(const ParametricPolynomial &characteristic) {
+    const ParametricPolynomial d = withoutLeadingZeros(characteristic);
+    const int n = d.degree();
+    if (n < 1)
+        throw ParseError("Характеристический полином не зависит от переменной z", "");
+    DiscreteRangeResult result;
+    result.parameter = characteristic.parameter;
+    result.characteristic = d;
+    result.w = wTransform(d);
+    if (result.w.degree() < 1) {
+        bool anyParameter = false;
+        for (const QPoly &c : d.coefficients)
+            anyParameter = anyParameter || c.size() > 1;
+        if (anyParameter)
+            throw ParseError("Все корни D(z) при любом значении параметра равны -1", "");
+    }
+    const RangeResult w = stableRange(result.w);
+    const int wDegree = result.w.degree(); // below n where z = -1 is a root for every value
+
+    // The values where D's own degree drops, ascending; each becomes a boundary.
+    std::vector<AlgebraicReal> drops;
+    if (const ZPoly lead = exact::fromRational(d.coefficients.front()); exact::degree(lead) >= 1)
+        drops = realRoots(lead);
+    std::size_t nextDrop = 0;
+
+    auto addBoundary = [&](const AlgebraicReal &value, const RangeCounts &counts, int degreeOfW,
+                           const std::vector<BoundaryKind> &kinds,
+                           const std::vector<AlgebraicReal> &omegas) {
+        DiscreteRangeBoundary b;
+        b.value = value;
+        b.degree = degreeAt(d, value);
+        for (BoundaryKind k : kinds)
+            if (k == BoundaryKind::Aperiodic)
+                b.kinds.push_back(DiscreteBoundaryKind::AtOne);
+        if (!omegas.empty())
+            b.kinds.push_back(DiscreteBoundaryKind::Oscillatory);
+        if (degreeOfW < wDegree)
+            b.kinds.push_back(DiscreteBoundaryKind::AtMinusOne);
+        if (b.degree < n)
+            b.kinds.push_back(DiscreteBoundaryKind::Degree);
+        b.tanHalfThetas = omegas;
+        for (const AlgebraicReal &omega : omegas)
+            b.thetas.push_back(2 * std::atan(nearestDouble(omega)));
+        b.counts = discreteCounts(counts, n, degreeOfW, b.degree);
+        result.boundaries.push_back(std::move(b));
+    };
+
+    std::optional<AlgebraicReal> low;
+    for (std::size_t i = 0; i < w.intervals.size(); ++i) {
+        const RangeInterval &interval = w.intervals[i];
+        const DiscreteCounts inside = discreteCounts(interval.counts, n, wDegree, n);
+        const std::optional<AlgebraicReal> &high = interval.interval.high;
+        // Degree drops strictly inside this interval of W.
+        while (nextDrop < drops.size() && (!high || compare(drops[nextDrop], *high) < 0)) {
+            const AlgebraicReal &drop = drops[nextDrop++];
+            result.intervals.push_back({{low, drop}, inside});
+            addBoundary(drop, interval.counts, wDegree, {}, {});
+            low = drop;
+        }
+        result.intervals.push_back({{low, high}, inside});
+        if (i < w.boundaries.size()) {
+            const RangeBoundary &b = w.boundaries[i];
+            if (nextDrop < drops.size() && compare(drops[nextDrop], b.value) == 0)
+                ++nextDrop;
+            addBoundary(b.value, b.counts, b.degree, b.kinds, b.omegas);
+            low = b.value;
+        }
+    }
+    for (const DiscreteRangeInterval &r : result.intervals)
+        if (r.counts.onCircle == 0 && r.counts.outside == 0)
             result.stable.push_back(r.interval);
     return result;
 }

@@ -71,4 +71,55 @@ struct RangeResult {
 // TooLargeError beyond the bounds above.
 RangeResult stableRange(const ParametricPolynomial &characteristic);
 
+// A sampled system: every root of D(z) inside the unit circle. The w-transform
+// W(w) = (1 - w)^n D((1 + w)/(1 - w)), n the degree of D, is taken coefficient-wise, so W's family
+// is again polynomial in the parameter and stableRange of it gives the boundaries: w = 0 is z = 1,
+// a pair ±jω is z = e^(±jθ) with tan(θ/2) = ω, and a drop of W's degree is a root at z = -1 (a
+// boundary like the others). Where D's own degree drops, a root of D passes through infinity and
+// W's through w = 1, off the axis: such a value is added as a boundary of kind Degree and, as in
+// the continuous case, excluded.
+struct DiscreteCounts {
+    int inside = 0, onCircle = 0, outside = 0;
+    bool operator==(const DiscreteCounts &) const = default;
+};
+
+enum class DiscreteBoundaryKind {
+    AtOne,       // a root z = 1: D(1) = 0
+    AtMinusOne,  // a root z = -1: D(-1) = 0
+    Oscillatory, // a pair e^(±jθ), 0 < θ < π
+    Degree,      // a0 = 0: the degree of D drops, the value itself is excluded
+};
+
+struct DiscreteRangeInterval {
+    ParameterInterval interval;
+    DiscreteCounts counts;
+};
+
+struct DiscreteRangeBoundary {
+    AlgebraicReal value;
+    std::vector<DiscreteBoundaryKind> kinds; // in the order of the enum
+    // tan(θ/2) of each pair e^(±jθ), ascending (exact), and θ itself in radians (transcendental
+    // in general: the nearest double of 2·atan).
+    std::vector<AlgebraicReal> tanHalfThetas;
+    std::vector<double> thetas;
+    int degree = 0; // of D at this value
+    DiscreteCounts counts;
+};
+
+struct DiscreteRangeResult {
+    std::string parameter;
+    ParametricPolynomial characteristic; // D(z)
+    ParametricPolynomial w;              // W(w), its formal degree that of D
+    std::vector<ParameterInterval> stable;
+    std::vector<DiscreteRangeInterval> intervals;
+    std::vector<DiscreteRangeBoundary> boundaries;
+};
+
+// W(w) = (1 - w)^n D((1 + w)/(1 - w)) with n = D's degree, coefficient by coefficient.
+ParametricPolynomial wTransform(const ParametricPolynomial &d);
+
+// Errors as for stableRange, and ParseError «Все корни D(z) при любом значении параметра равны
+// -1» where W does not depend on w.
+DiscreteRangeResult discreteStableRange(const ParametricPolynomial &characteristic);
+
 } // namespace stability

@@ -1,5 +1,6 @@
 #include "stability/algebraicfield.h"
 #include "stability/counts.h"
+#include "stability/discrete.h"
 #include "stability/formula.h"
 #include "stability/parametric.h"
 #include "stability/range.h"
@@ -316,6 +317,143 @@ TEST(StableRange, randomFamiliesHaveConstantCountsBetweenExactBoundaries) {
     // The generator must reach the cases the checks are for.
     EXPECT_GT(irrational, 50);
     EXPECT_GT(stableFamilies, 30);
+}
+
+// The counts of AnalyzeDiscrete for D at a rational value (its degree as it drops there).
+DiscreteCounts discreteCountsAt(const ParametricPolynomial &d, const mpq_class &value) {
+    const std::vector<mpq_class> at = d.at(value);
+    if (at.size() < 2)
+        return {};
+    const DiscreteAnalysis a = AnalyzeDiscrete(Polynomial::fromCoefficients(at));
+    return {a.inside, a.onCircle, a.outside};
+}
+
+std::string discreteKindsText(const std::vector<DiscreteBoundaryKind> &kinds) {
+    std::string s;
+    for (DiscreteBoundaryKind k : kinds)
+        s += k == DiscreteBoundaryKind::AtOne         ? "+"
+             : k == DiscreteBoundaryKind::AtMinusOne  ? "-"
+             : k == DiscreteBoundaryKind::Oscillatory ? "o"
+                                                      : "d";
+    return s;
+}
+
+TEST(DiscreteStableRange, textbookSampledSystems) {
+    const struct {
+        const char *name;
+        const char *formula;
+        std::vector<std::string> stable;
+        std::vector<std::string> values, kinds;
+    } cases[] = {
+        {"second order: |K| < 3/2", "z^2 + Kz + 1/2", {"(-3/2, 3/2)"}, {"-3/2", "3/2"}, {"+", "-"}},
+        {"open loop K/((z - 1/2)(z - 1/4)): a pair reaches the circle at K = 7/8",
+         "K/((z-1/2)(z-1/4))",
+         {"(-3/8, 7/8)"},
+         {"-15/8", "-3/8", "7/8"},
+         {"-", "+", "o"}},
+        {"the degree drops at K = 0, stable on both sides beyond z = ±1",
+         "Kz^2 + z + 1/2",
+         {"(-inf, -3/2)", "(1/2, +inf)"},
+         {"-3/2", "0", "1/2"},
+         {"+", "d", "-"}},
+        {"a root at -1 for every K is never stable", "(z + 1)(z + K)", {}, {"-1", "1"}, {"+", "-"}},
+        {"first order", "z + K", {"(-1, 1)"}, {"-1", "1"}, {"+", "-"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DiscreteRangeResult r = discreteStableRange(toParametric(ParseFormula(c.formula)));
+        std::vector<std::string> stable, values, kinds;
+        for (const ParameterInterval &i : r.stable)
+            stable.push_back(intervalText(i));
+        for (const DiscreteRangeBoundary &b : r.boundaries) {
+            values.push_back(algebraicText(b.value));
+            kinds.push_back(discreteKindsText(b.kinds));
+        }
+        EXPECT_EQ(stable, c.stable);
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(kinds, c.kinds);
+    }
+}
+
+// Random D(z) families: the counts inside, on and outside the circle between the boundaries and
+// at the rational boundaries are those of AnalyzeDiscrete; each kind is what D does there.
+TEST(DiscreteStableRange, randomFamiliesAgreeWithTheDiscreteAnalysis) {
+    std::mt19937 rng(20261224);
+    std::uniform_int_distribution<int> degreeDist(1, 5), small(-3, 3), coin(0, 2);
+    int checked = 0, rationalBoundaries = 0, drops = 0, circles = 0;
+    while (checked < 120) {
+        ParametricPolynomial d;
+        d.parameter = "K";
+        const int n = degreeDist(rng);
+        for (int i = 0; i <= n; ++i) {
+            QPoly c{mpq_class(small(rng), 2)};
+            if (coin(rng) == 0)
+                c.push_back(small(rng));
+            while (!c.empty() && c.back() == 0)
+                c.pop_back();
+            d.coefficients.push_back(c);
+        }
+        if (d.coefficients.front().empty() || !dependsOnParameter(d) || wTransform(d).degree() < 1)
+            continue;
+        ++checked;
+        SCOPED_TRACE(formulaText(d));
+        const DiscreteRangeResult r = discreteStableRange(d);
+        ASSERT_EQ(r.intervals.size(), r.boundaries.size() + 1);
+        for (const DiscreteRangeInterval &i : r.intervals) {
+            std::vector<mpq_class> points = pointsInside(i.interval);
+            if (points.size() > 5)
+                points = {points[0], points[points.size() / 2], points.back()};
+            for (const mpq_class &x : points) {
+                EXPECT_EQ(discreteCountsAt(d, x), i.counts) << x.get_str();
+            }
+        }
+        for (const DiscreteRangeBoundary &b : r.boundaries) {
+            const bool one = std::find(b.kinds.begin(), b.kinds.end(),
+                                       DiscreteBoundaryKind::AtOne) != b.kinds.end();
+            const bool minusOne = std::find(b.kinds.begin(), b.kinds.end(),
+                                            DiscreteBoundaryKind::AtMinusOne) != b.kinds.end();
+            const bool degree = std::find(b.kinds.begin(), b.kinds.end(),
+                                          DiscreteBoundaryKind::Degree) != b.kinds.end();
+            EXPECT_EQ(degree, b.degree < n);
+            drops += degree;
+            circles += !b.thetas.empty();
+            if (!b.value.isRational())
+                continue;
+            ++rationalBoundaries;
+            const mpq_class &k = b.value.lo;
+            EXPECT_EQ(discreteCountsAt(d, k), b.counts) << k.get_str();
+            mpq_class atOne = 0, atMinusOne = 0, power = 1;
+            for (auto c = d.coefficients.rbegin(); c != d.coefficients.rend(); ++c) {
+                mpq_class v = 0;
+                for (std::size_t i = c->size(); i-- > 0;)
+                    v = v * k + (*c)[i];
+                atOne += v;
+                atMinusOne += v * power;
+                power = -power;
+            }
+            EXPECT_EQ(one, atOne == 0) << k.get_str();
+            EXPECT_EQ(minusOne, atMinusOne == 0) << k.get_str();
+        }
+        // D(e^jθ) = 0 at each θ, to double accuracy.
+        for (const DiscreteRangeBoundary &b : r.boundaries)
+            for (double theta : b.thetas) {
+                const double k = nearestDouble(b.value);
+                const std::complex<double> z = std::polar(1.0, theta);
+                std::complex<double> value = 0;
+                double scale = 0;
+                for (const QPoly &c : d.coefficients) {
+                    double a = 0;
+                    for (std::size_t i = c.size(); i-- > 0;)
+                        a = a * k + c[i].get_d();
+                    value = value * z + a;
+                    scale = scale + std::abs(a) + 1e-300;
+                }
+                EXPECT_LT(std::abs(value), 1e-9 * scale) << theta;
+            }
+    }
+    EXPECT_GT(rationalBoundaries, 100);
+    EXPECT_GT(drops, 10);
+    EXPECT_GT(circles, 20);
 }
 
 } // namespace
