@@ -5,6 +5,7 @@
 #include "stability/mikhailov.h"
 #include "stability/roots.h"
 #include "stability/routh.h"
+#include "stability/stabilitydegree.h"
 #include "stability/zpoly.h"
 
 #include "platform/core/plural.h"
@@ -114,6 +115,8 @@ Analysis Analyze(const Polynomial &input) {
     a.mikhailovQuarterTurns = m.quarterTurns;
     a.mikhailovCrossings = std::move(m.crossings);
     a.roots = allRoots(d, c.zero);
+    a.stabilityDegree = stabilityDegree(d, c.zero, c, a.roots);
+    a.oscillationIndex = oscillationIndex(c, a.roots);
     return a;
 }
 

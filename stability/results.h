@@ -4,8 +4,10 @@
 // Mikhailov hodograph, roots) and the whole Analysis that Analyze (analysis.h) assembles from
 // them, with the bounds on the exact sizes that every step keeps to.
 
+#include "stability/algebraic.h"
 #include "stability/polynomial.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,30 @@ struct MikhailovResult {
     std::vector<MikhailovCrossing> crossings;
 };
 
+// The degree of stability η = −max Re p over the roots: for a stable system the largest h for which
+// D(p − h) is still Hurwitz; 0 on the boundary, negative when a root lies on the right.
+struct StabilityDegree {
+    // η exactly; empty where the half-sums it needs are beyond the bounds of stabilitydegree.h.
+    std::optional<AlgebraicReal> exact;
+    // Without exact: lo <= η <= hi, proven by the roots' error bounds; an end is left out where a
+    // root lies beyond the double range. With exact: its isolating interval.
+    std::optional<mpq_class> lo, hi;
+};
+
+// The oscillation index μ = max |Im p / Re p| over the roots, a real root (0 included) counting 0:
+// the tangent of the half-angle of the narrowest sector about the negative real axis that holds
+// every root.
+struct OscillationIndex {
+    enum class Kind {
+        Finite,
+        Infinite,  // no root on the right, a pair ±jω (ω > 0) on the axis: undamped oscillation
+        Undefined, // a root on the right (or beyond the double range): not a measure of damping
+    };
+    Kind kind = Kind::Finite;
+    double value = 0;      // Finite: μ from the roots as shown
+    double errorBound = 0; // Finite: |μ − value| <= errorBound by the roots' discs (may be ∞)
+};
+
 struct Analysis {
     int degree = 0;
     // a0 < 0: the Hurwitz matrix and minors and the Routh table are those of -D(p), which has the
@@ -139,6 +165,10 @@ struct Analysis {
 
     // Distinct roots, each with its multiplicity, ordered by re then im; a complex pair as two.
     std::vector<Root> roots;
+
+    // The root estimates of quality (stabilitydegree.h).
+    StabilityDegree stabilityDegree;
+    OscillationIndex oscillationIndex;
 };
 
 // The exact arithmetic grows with the sizes of the integers, so inputs beyond these bounds are
