@@ -1,11 +1,14 @@
 #include "report/stabilityreport.h"
 
 #include "figures/core/stabilityfigures.h"
+#include "report/algebraicjson.h"
 #include "report/texts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace report {
 namespace {
@@ -80,7 +83,97 @@ const char *verdictName(stability::Verdict v) {
     return "";
 }
 
+// The number object of algebraicjson.h; an enclosure has "polynomial": null, "digits": null and the
+// proven interval, an end null where unbounded.
+std::string degreeOfStabilityJson(const stability::StabilityDegree &s) {
+    if (s.exact)
+        return algebraicJson(*s.exact);
+    auto end = [](const std::optional<mpq_class> &x) {
+        return x ? jsonString(stability::ExactText(*x)) : std::string("null");
+    };
+    const double middle = s.lo && s.hi ? mpq_class((*s.lo + *s.hi) / 2).get_d() : NAN;
+    return "{\"value\": " + jsonNumber(middle) +
+           ", \"digits\": null, \"exact\": null, \"polynomial\": null, \"interval\": [" +
+           end(s.lo) + ", " + end(s.hi) + "]}";
+}
+
+const char *oscillationKindName(stability::OscillationIndex::Kind kind) {
+    switch (kind) {
+    case stability::OscillationIndex::Kind::Finite:
+        return "finite";
+    case stability::OscillationIndex::Kind::Infinite:
+        return "infinite";
+    case stability::OscillationIndex::Kind::Undefined:
+        return "undefined";
+    }
+    return "";
+}
+
+// A value with as many significant digits (1 to `most`) as its bound leaves right.
+std::string boundedNumber(double value, double bound, int most) {
+    int shown = most;
+    if (bound > 0 && value != 0)
+        shown =
+            std::clamp(static_cast<int>(std::floor(std::log10(std::fabs(value) / bound))), 1, most);
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.*g", shown, value);
+    return buffer;
+}
+
+// "0.5857864376 ± 1.1e-12": the midpoint of [lo, hi] and a radius that also covers the digits
+// left out, rounded up.
+std::string enclosureText(const mpq_class &lo, const mpq_class &hi) {
+    const double middle = mpq_class((lo + hi) / 2).get_d();
+    const double radius = std::max(mpq_class(hi - middle).get_d(), mpq_class(middle - lo).get_d());
+    std::string shown = boundedNumber(middle, radius, 12);
+    // The decimal shown is within half a unit in the last place of the double strtod reads.
+    const double read = std::strtod(shown.c_str(), nullptr);
+    const mpq_class written(read), ulp(std::nextafter(std::fabs(read), HUGE_VAL) - std::fabs(read));
+    const mpq_class far = std::max(mpq_class(hi - written), mpq_class(written - lo)) + ulp;
+    const double cover = std::nextafter(far.get_d(), HUGE_VAL);
+    std::string bound = boundText(cover);
+    if (bound.rfind("≤ ", 0) == 0)
+        bound = bound.substr(std::string("≤ ").size());
+    return shown + " ± " + bound;
+}
+
 } // namespace
+
+std::string stabilityDegreeLine(const stability::Analysis &a) {
+    const stability::StabilityDegree &s = a.stabilityDegree;
+    const std::string head = "Степень устойчивости η";
+    if (s.exact) {
+        const std::string text = stability::algebraicText(*s.exact);
+        // A polynomial of many terms is no reading matter: its degree, and the whole in the JSON.
+        const std::string approx = "≈";
+        if (text.size() <= 160)
+            return head +
+                   (text.rfind(approx, 0) == 0 ? " ≈ " + text.substr(approx.size()) : " = " + text);
+        const std::string value = head + " ≈ " + stability::digits(*s.exact, 11);
+        if (s.exact->isRational())
+            return value;
+        return value + " (корень полинома степени " +
+               std::to_string(stability::exact::degree(s.exact->poly)) + ")";
+    }
+    if (!s.lo || !s.hi)
+        return head + " не вычислена: корень вне диапазона чисел double";
+    return head + " ≈ " + enclosureText(*s.lo, *s.hi) + " (оценка по границам погрешности корней)";
+}
+
+std::string oscillationLine(const stability::Analysis &a) {
+    const stability::OscillationIndex &o = a.oscillationIndex;
+    switch (o.kind) {
+    case stability::OscillationIndex::Kind::Finite:
+        return "Колебательность μ = " +
+               (o.value == 0 ? std::string("0") : boundedNumber(o.value, o.errorBound, 10));
+    case stability::OscillationIndex::Kind::Infinite:
+        return "Колебательность μ = ∞: корни на мнимой оси, колебания не затухают";
+    case stability::OscillationIndex::Kind::Undefined:
+        break;
+    }
+    return a.right > 0 ? "Колебательность не определена: есть корни в правой полуплоскости"
+                       : "Колебательность не определена: корень вне диапазона чисел double";
+}
 
 std::string StabilityReport(const stability::Polynomial &p, const stability::Analysis &a) {
     std::string r;
@@ -127,6 +220,8 @@ std::string StabilityReport(const stability::Polynomial &p, const stability::Ana
     r += "Справа от мнимой оси: " + std::to_string(a.right) +
          ", на мнимой оси: " + std::to_string(a.imaginary) + ", слева: " + std::to_string(a.left) +
          "\n";
+    r += stabilityDegreeLine(a) + "\n";
+    r += oscillationLine(a) + "\n";
 
     r += "\nГодограф Михайлова: ";
     if (a.mikhailovQuadrants.empty())
@@ -159,6 +254,13 @@ std::string StabilityJson(const stability::Polynomial &p, const stability::Analy
     j += ", \"right\": " + std::to_string(a.right);
     j += ", \"imaginary\": " + std::to_string(a.imaginary);
     j += ", \"left\": " + std::to_string(a.left);
+    j += ", \"degree_of_stability\": " + degreeOfStabilityJson(a.stabilityDegree);
+    j += ", \"oscillation_index\": " +
+         (a.oscillationIndex.kind == stability::OscillationIndex::Kind::Finite
+              ? jsonNumber(a.oscillationIndex.value)
+              : std::string("null"));
+    j += std::string(", \"oscillation_index_kind\": \"") +
+         oscillationKindName(a.oscillationIndex.kind) + "\"";
     j += std::string(", \"stable\": ") + (a.stable ? "true" : "false");
     j += std::string(", \"verdict\": \"") + verdictName(a.verdict) + "\"";
     j += ", \"reason\": " + jsonString(a.reason);

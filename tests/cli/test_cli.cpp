@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,49 @@ TEST(Cli, stability_json_roots_carry_their_multiplicity_and_values) {
     EXPECT_FALSE(o.value("stable").toBool());
 }
 
+TEST(Cli, stability_json_has_the_degree_of_stability_and_the_oscillation_index) {
+    const struct {
+        std::vector<std::string> coefficients;
+        const char *exact;      // null: irrational or only enclosed
+        const char *polynomial; // null: only enclosed
+        const char *kind;
+        double mu; // where finite
+    } rows[] = {
+        {{"1", "2", "2", "1"}, "1/2", "2x - 1", "finite", std::sqrt(3.0)},
+        {{"1", "4", "2"}, nullptr, "x^2 - 4x + 2", "finite", 0},
+        {{"1", "1", "1", "1"}, "0", "x", "infinite", 0},
+        {{"1", "0", "-1"}, "-1", "x + 1", "undefined", 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.polynomial);
+        const QJsonObject o = stabilityJson(row.coefficients);
+        const QJsonObject eta = o.value("degree_of_stability").toObject();
+        EXPECT_EQ(eta.keys(), (QStringList{"digits", "exact", "interval", "polynomial", "value"}));
+        EXPECT_EQ(eta.value("exact").toString(), row.exact ? row.exact : "");
+        EXPECT_EQ(eta.value("exact").isNull(), row.exact == nullptr);
+        EXPECT_EQ(eta.value("polynomial").toString(), row.polynomial);
+        EXPECT_EQ(o.value("oscillation_index_kind").toString(), row.kind);
+        if (std::string(row.kind) == "finite")
+            EXPECT_NEAR(o.value("oscillation_index").toDouble(), row.mu, 1e-12);
+        else
+            EXPECT_TRUE(o.value("oscillation_index").isNull());
+    }
+    // Degree 40, irreducible, a complex pair rightmost: only the proven enclosure.
+    std::mt19937_64 rng(40);
+    std::uniform_int_distribution<long long> digits(1000000000LL, 9999999999LL);
+    std::vector<std::string> big;
+    for (int k = 0; k <= 40; ++k)
+        big.push_back(std::to_string(digits(rng)));
+    const QJsonObject eta = stabilityJson(big).value("degree_of_stability").toObject();
+    EXPECT_TRUE(eta.value("polynomial").isNull());
+    EXPECT_TRUE(eta.value("exact").isNull());
+    const QJsonArray interval = eta.value("interval").toArray();
+    ASSERT_EQ(interval.size(), 2);
+    const double lo = QString(interval[0].toString()).section('/', 0, 0).toDouble() /
+                      QString(interval[0].toString()).section('/', 1, 1).toDouble();
+    EXPECT_NEAR(lo, eta.value("value").toDouble(), 1e-9);
+}
+
 TEST(Cli, stability_json_stays_json_for_a_root_beyond_the_double_range) {
     const QJsonObject o = stabilityJson({"1e-400", "1"});
     const QJsonArray root = o.value("roots").toArray().at(0).toArray();
@@ -349,6 +393,7 @@ TEST(Cli, stability_report_is_russian_and_ends_with_the_verdict) {
           "  Δ6 = 32768 > 0\n", "Таблица Рауса:\n", "  p^1  |  256/63\n",
           "Корни:\n  Re  Im  Кратность  Погрешность\n  -1   0          6            0\n",
           "квадранты 1 → 2 → 3 → 4 → 1 → 2",
+          "слева: 6\nСтепень устойчивости η = 1\nКолебательность μ = 0\n",
           "Вывод: система устойчива.\nВсе корни в левой полуплоскости: система устойчива.\n"})
         EXPECT_NE(r.out.find(needle), std::string::npos) << needle << "\n" << r.out;
 
@@ -359,7 +404,9 @@ TEST(Cli, stability_report_is_russian_and_ends_with_the_verdict) {
           "Строка p^3: вся строка нулевая; записаны коэффициенты производной вспомогательного "
           "полинома 2p^4 + 12p^2 + 16",
           "\n   0   1.41421356237          1    ≤ ",
-          "\n   0               2          1            0\n", "на мнимой оси: 4, слева: 2\n",
+          "\n   0               2          1            0\n",
+          "на мнимой оси: 4, слева: 2\nСтепень устойчивости η = 0\nКолебательность μ = ∞: корни на "
+          "мнимой оси, колебания не затухают\n",
           "Вывод: система на границе устойчивости.\n"})
         EXPECT_NE(special.out.find(needle), std::string::npos) << needle << "\n" << special.out;
 
