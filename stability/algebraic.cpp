@@ -37,29 +37,6 @@ ZPoly linearFor(const mpq_class &value) {
     return normalized(ZPoly{-value.get_num(), value.get_den()});
 }
 
-std::vector<ZPoly> irreducibleFactors(const ZPoly &squareFree) {
-    if (degree(squareFree) > kMaxFactorDegree || bitCount(squareFree) > kMaxFactorBits)
-        return {squareFree};
-    fmpz_poly_t f;
-    fmpz_poly_init(f);
-    for (std::size_t i = 0; i < squareFree.size(); ++i)
-        fmpz_poly_set_coeff_mpz(f, static_cast<slong>(i), squareFree[i].get_mpz_t());
-    fmpz_poly_factor_t fac;
-    fmpz_poly_factor_init(fac);
-    fmpz_poly_factor(fac, f);
-    std::vector<ZPoly> out;
-    for (slong i = 0; i < fac->num; ++i) {
-        const fmpz_poly_struct *g = fac->p + i;
-        ZPoly z(static_cast<std::size_t>(fmpz_poly_length(g)));
-        for (slong k = 0; k < fmpz_poly_length(g); ++k)
-            fmpz_poly_get_coeff_mpz(z[static_cast<std::size_t>(k)].get_mpz_t(), g, k);
-        out.push_back(normalized(std::move(z)));
-    }
-    fmpz_poly_factor_clear(fac);
-    fmpz_poly_clear(f);
-    return out;
-}
-
 // The sign of a.poly just right of a.lo (a.lo is not a root); the root is where the sign changes.
 int signAtLow(const AlgebraicReal &a) {
     return signAt(a.poly, a.lo);
@@ -275,6 +252,29 @@ bool isDoubleEven(double d) {
 
 } // namespace
 
+std::vector<ZPoly> integerFactors(const ZPoly &squareFree) {
+    if (degree(squareFree) > kMaxFactorDegree || bitCount(squareFree) > kMaxFactorBits)
+        return {squareFree};
+    fmpz_poly_t f;
+    fmpz_poly_init(f);
+    for (std::size_t i = 0; i < squareFree.size(); ++i)
+        fmpz_poly_set_coeff_mpz(f, static_cast<slong>(i), squareFree[i].get_mpz_t());
+    fmpz_poly_factor_t fac;
+    fmpz_poly_factor_init(fac);
+    fmpz_poly_factor(fac, f);
+    std::vector<ZPoly> out;
+    for (slong i = 0; i < fac->num; ++i) {
+        const fmpz_poly_struct *g = fac->p + i;
+        ZPoly z(static_cast<std::size_t>(fmpz_poly_length(g)));
+        for (slong k = 0; k < fmpz_poly_length(g); ++k)
+            fmpz_poly_get_coeff_mpz(z[static_cast<std::size_t>(k)].get_mpz_t(), g, k);
+        out.push_back(normalized(std::move(z)));
+    }
+    fmpz_poly_factor_clear(fac);
+    fmpz_poly_clear(f);
+    return out;
+}
+
 AlgebraicReal algebraicFromRational(const mpq_class &value) {
     mpq_class v = value;
     v.canonicalize();
@@ -293,7 +293,7 @@ std::vector<AlgebraicReal> realRoots(const ZPoly &input) {
         p = shiftDown(p, low);
     }
     if (degree(p) >= 1) {
-        for (const ZPoly &factor : irreducibleFactors(normalized(squareFreePart(p)))) {
+        for (const ZPoly &factor : integerFactors(normalized(squareFreePart(p)))) {
             if (degree(factor) < 1)
                 continue;
             if (degree(factor) == 1) {

@@ -27,6 +27,10 @@ AlgebraicReal algebraicFromRational(const mpq_class &value);
 // square roots are recognised).
 std::vector<AlgebraicReal> realRoots(const exact::ZPoly &p);
 
+// The irreducible factors over Z of a square-free p, each primitive with a positive leading
+// coefficient; p itself where it is beyond the sizes at which factoring is cheap.
+std::vector<exact::ZPoly> integerFactors(const exact::ZPoly &squareFree);
+
 // -1, 0 or 1, exactly.
 int compare(const AlgebraicReal &a, const AlgebraicReal &b);
 int compare(const AlgebraicReal &a, const mpq_class &b);

@@ -1,9 +1,8 @@
 #include "stability/delay.h"
 
+#include "stability/arbball.h"
 #include "stability/counts.h"
 #include "stability/frequencysigns.h"
-
-#include <arb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,31 +21,6 @@ constexpr slong kPrecision = 128;
 constexpr double kRootWidth = 1e-15;
 // Gains up to 64^k times 1 are examined for the margins, k at most this.
 constexpr int kMaxGainSteps = 4;
-
-class Ball {
-public:
-    Ball() { arb_init(m_value); }
-    ~Ball() { arb_clear(m_value); }
-    Ball(const Ball &) = delete;
-    Ball &operator=(const Ball &) = delete;
-    arb_ptr get() { return m_value; }
-    arb_srcptr get() const { return m_value; }
-
-private:
-    arb_t m_value;
-};
-
-void evaluate(arb_t out, const ZPoly &p, const arb_t x) {
-    arb_zero(out);
-    fmpz_t c;
-    fmpz_init(c);
-    for (auto it = p.rbegin(); it != p.rend(); ++it) {
-        arb_mul(out, out, x, kPrecision);
-        fmpz_set_mpz(c, it->get_mpz_t());
-        arb_add_fmpz(out, out, c, kPrecision);
-    }
-    fmpz_clear(c);
-}
 
 int signOf(const arb_t x) {
     if (arb_is_positive(x))
@@ -68,15 +42,8 @@ public:
         ZPoly nre, nim, dre, dim;
         splitOnAxis(nr, nre, nim);
         splitOnAxis(dHat, dre, dim);
-        auto sum = [](ZPoly a, const ZPoly &b, int sign) {
-            a.resize(std::max(a.size(), b.size()), 0);
-            for (std::size_t k = 0; k < b.size(); ++k)
-                a[k] += sign * b[k];
-            trim(a);
-            return a;
-        };
-        m_u = sum(multiply(nre, dre), multiply(nim, dim), 1);
-        m_v = sum(multiply(nim, dre), multiply(nre, dim), -1);
+        m_u = add(multiply(nre, dre), multiply(nim, dim));
+        m_v = subtract(multiply(nim, dre), multiply(nre, dim));
         m_du = derivative(m_u);
         m_dv = derivative(m_v);
         const FrequencyParts f = frequencyParts(w);
@@ -96,10 +63,10 @@ public:
     // Re, Im (up to the positive denominator) and the derivative of Im at the ball x.
     void at(const arb_t x, arb_t re, arb_t im, arb_t imDerivative) const {
         Ball u, v, du, dv, c, s, t, a, b, da, db, tmp;
-        evaluate(u.get(), m_u, x);
-        evaluate(v.get(), m_v, x);
-        evaluate(du.get(), m_du, x);
-        evaluate(dv.get(), m_dv, x);
+        evaluate(u.get(), m_u, x, kPrecision);
+        evaluate(v.get(), m_v, x, kPrecision);
+        evaluate(du.get(), m_du, x, kPrecision);
+        evaluate(dv.get(), m_dv, x, kPrecision);
         arb_mul(t.get(), x, m_tau.get(), kPrecision);
         arb_sin_cos(s.get(), c.get(), t.get(), kPrecision);
         // A = u c + v s, B = v c - u s and their derivatives.
@@ -140,8 +107,8 @@ public:
     // |W(jω)| on the ball x (x > 0).
     void magnitude(const arb_t x, arb_t out) const {
         Ball n, d;
-        evaluate(n.get(), m_n2, x);
-        evaluate(d.get(), m_d2, x);
+        evaluate(n.get(), m_n2, x, kPrecision);
+        evaluate(d.get(), m_d2, x, kPrecision);
         arb_div(out, n.get(), d.get(), kPrecision);
         arb_sqrt(out, out, kPrecision);
     }

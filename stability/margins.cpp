@@ -37,14 +37,6 @@ ZPoly negated(ZPoly p) {
     return p;
 }
 
-ZPoly added(ZPoly a, const ZPoly &b) {
-    a.resize(std::max(a.size(), b.size()), 0);
-    for (std::size_t k = 0; k < b.size(); ++k)
-        a[k] += b[k];
-    trim(a);
-    return a;
-}
-
 double wrapDegrees(double degrees) {
     degrees = std::fmod(degrees, 360.0);
     if (degrees > 180.0)
@@ -134,7 +126,7 @@ MarginsResult margins(const TransferFunction &w) {
         m.closedLoopStable = closed.right == 0 && closed.imaginary == 0;
     }
     const int astatism = lowestIndex(dr);
-    const ZPoly reMinusOne = added(f.u, f.d2); // U + |D|²: the sign of Re W + 1
+    const ZPoly reMinusOne = add(f.u, f.d2); // U + |D|²: the sign of Re W + 1
 
     std::vector<GainBoundary> boundaries;
     auto addRational = [&](const mpq_class &wValue, bool atInfinity, int direction) {
@@ -203,7 +195,7 @@ MarginsResult margins(const TransferFunction &w) {
         setGainMargins(m, boundaries, stableAt);
 
     // Gain crossings, |N(jω)|² = |D(jω)|².
-    ZPoly unit = added(f.n2, negated(f.d2));
+    ZPoly unit = subtract(f.n2, f.d2);
     if (unit.empty()) {
         m.unitMagnitude = true;
     } else {

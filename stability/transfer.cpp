@@ -1,11 +1,10 @@
 #include "stability/transfer.h"
 
+#include "stability/arbball.h"
 #include "stability/counts.h"
 #include "stability/formula.h"
 
 #include <arb.h>
-#include <flint/fmpz_poly.h>
-#include <flint/fmpz_poly_factor.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,19 +52,6 @@ std::string polynomialText(const ZPoly &p, char variable) {
     return s;
 }
 
-// Balls of Arb for the values of integer polynomials at an algebraic point.
-class Ball {
-public:
-    Ball() { arb_init(m_value); }
-    ~Ball() { arb_clear(m_value); }
-    Ball(const Ball &) = delete;
-    Ball &operator=(const Ball &) = delete;
-    arb_ptr get() { return m_value; }
-
-private:
-    arb_t m_value;
-};
-
 mpq_class toRational(const arf_t x) {
     fmpz_t m, e;
     fmpz_init(m);
@@ -95,18 +81,6 @@ void ballOf(arb_t out, const AlgebraicReal &a, slong prec) {
     arb_set_fmpq(hi.get(), q, prec);
     arb_union(out, lo.get(), hi.get(), prec);
     fmpq_clear(q);
-}
-
-void evaluate(arb_t out, const ZPoly &p, const arb_t x, slong prec) {
-    arb_zero(out);
-    fmpz_t c;
-    fmpz_init(c);
-    for (auto it = p.rbegin(); it != p.rend(); ++it) {
-        arb_mul(out, out, x, prec);
-        fmpz_set_mpz(c, it->get_mpz_t());
-        arb_add_fmpz(out, out, c, prec);
-    }
-    fmpz_clear(c);
 }
 
 // The precision that keeps `bits` of the values: the coefficients' size and the degree's share.
@@ -237,18 +211,11 @@ FrequencyParts frequencyParts(const TransferFunction &w) {
     ZPoly nr, ni, dr, di;
     splitOnAxis(w.reducedNumerator, nr, ni);
     splitOnAxis(w.reducedDenominator, dr, di);
-    auto sum = [](ZPoly a, const ZPoly &b, int sign) {
-        a.resize(std::max(a.size(), b.size()), 0);
-        for (std::size_t k = 0; k < b.size(); ++k)
-            a[k] += sign * b[k];
-        trim(a);
-        return a;
-    };
     FrequencyParts f;
-    f.u = sum(multiply(nr, dr), multiply(ni, di), 1);
-    f.v = sum(multiply(ni, dr), multiply(nr, di), -1);
-    f.d2 = sum(multiply(dr, dr), multiply(di, di), 1);
-    f.n2 = sum(multiply(nr, nr), multiply(ni, ni), 1);
+    f.u = add(multiply(nr, dr), multiply(ni, di));
+    f.v = subtract(multiply(ni, dr), multiply(nr, di));
+    f.d2 = add(multiply(dr, dr), multiply(di, di));
+    f.n2 = add(multiply(nr, nr), multiply(ni, ni));
     return f;
 }
 
@@ -326,32 +293,11 @@ AlgebraicReal squareRoot(AlgebraicReal xi) {
 // sizes where factoring is cheap), isolated by Descartes' rule: no Sturm chain, no negative root.
 std::vector<AlgebraicReal> positiveRootsOf(const ZPoly &input) {
     ZPoly p = shiftDown(input, lowestIndex(input));
-    std::vector<ZPoly> factors;
     const ZPoly squareFree = primitive(squareFreePart(p));
     if (degree(squareFree) < 1)
         return {};
-    if (degree(squareFree) > 160 || bitCount(squareFree) > (1L << 16)) {
-        factors.push_back(squareFree);
-    } else {
-        fmpz_poly_t f;
-        fmpz_poly_init(f);
-        for (std::size_t i = 0; i < squareFree.size(); ++i)
-            fmpz_poly_set_coeff_mpz(f, static_cast<slong>(i), squareFree[i].get_mpz_t());
-        fmpz_poly_factor_t fac;
-        fmpz_poly_factor_init(fac);
-        fmpz_poly_factor(fac, f);
-        for (slong i = 0; i < fac->num; ++i) {
-            const fmpz_poly_struct *g = fac->p + i;
-            ZPoly z(static_cast<std::size_t>(fmpz_poly_length(g)));
-            for (slong k = 0; k < fmpz_poly_length(g); ++k)
-                fmpz_poly_get_coeff_mpz(z[static_cast<std::size_t>(k)].get_mpz_t(), g, k);
-            factors.push_back(std::move(z));
-        }
-        fmpz_poly_factor_clear(fac);
-        fmpz_poly_clear(f);
-    }
     std::vector<AlgebraicReal> out;
-    for (ZPoly &g : factors) {
+    for (ZPoly g : integerFactors(squareFree)) {
         g = primitive(g);
         if (degree(g) < 1)
             continue;
