@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # zelmar-lab as a user meets it on a virtual screen: the focus in the coefficient line, a
 # polynomial typed and Enter, Ctrl+Q; the polynomial kept in the user's own settings file; at the
-# next start the same analysis, whose hodograph Ctrl+S saves through the file dialog. Then a
+# next start the same analysis, whose hodograph Ctrl+S saves through the file dialog. Then one
+# formula in each mode, the mode chosen in the selector with the keyboard. Then a
 # degree-40 polynomial on a desktop (window manager and taskbar) of 1024x768 and of 1920x1080:
 # the window's frame inside the screen's work area, and a screenshot of each.
 #
@@ -104,6 +105,28 @@ done
 [ -s "$saved" ] || fail "no $saved: $(ls -R "$work")"
 grep -q '</svg>' "$saved" || fail "$saved is not written whole"
 grep -q 'Квадранты: 1 → 2 → 3 → 4 → 1 → 2' "$saved" || fail "the saved hodograph is not the remembered polynomial's"
+quit_lab
+
+# The mode selector by the keyboard: Ctrl+J opens it, the entry is the n-th from the top.
+choose_mode() { # index
+    xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+j
+    sleep 0.3
+    xdotool key --clearmodifiers Home
+    for _ in $(seq "$1"); do xdotool key --clearmodifiers Down; done
+    xdotool key --clearmodifiers Return
+    sleep 0.3
+}
+
+start_lab
+for entry in "1|K/(p(p+2)(p+4))" "1|A p^3 + 2p^2 + p + B" "2|10/(p(p+2)(p+4))" "3|z^2 - z + 1/2"; do
+    choose_mode "${entry%%|*}"
+    # Kept only once analysed without an error.
+    calculate "${entry#*|}"
+    grep -qx "lastMode=${entry%%|*}" "$conf" || fail "mode ${entry%%|*} not kept: $(cat "$conf")"
+done
+# Back to the polynomial mode for the screens below.
+choose_mode 0
+wait_line "$conf" "lastMode=0" 30 || fail "the polynomial mode is not kept: $(cat "$conf")"
 quit_lab
 
 # (p + 1)^40: its minors run up to 235 digits, its hodograph passes 40 quadrants.
