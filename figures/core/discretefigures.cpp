@@ -1,7 +1,6 @@
 #include "figures/core/discretefigures.h"
 
 #include "figures/core/stabilityfigures.h"
-#include "platform/core/plural.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,14 +57,9 @@ Figure DiscreteHodographFigure(const stability::Polynomial &p,
                                      : "Квадранты: " + QuadrantSequence(h.quadrants)) +
                 "; поворот " + std::to_string(h.quarterTurns) + "·π/2, у устойчивой — " +
                 std::to_string(h.expectedQuarterTurns) + "·π/2";
-    const long long crossings = static_cast<long long>(h.crossings.size());
     f.description = "Дискретный годограф D(e^jθ) для θ от 0 до π, " +
-                    platform::Counted(static_cast<long long>(f.curves[0].points.size()), "точка",
-                                      "точки", "точек") +
-                    ", " +
-                    platform::Counted(crossings, "пересечение", "пересечения", "пересечений") +
-                    " осей " + platform::PluralForm(crossings, "отмечено", "отмечены", "отмечено") +
-                    ". " + f.caption + ".";
+                    hodographCounts(f.curves[0].points.size(), h.crossings.size()) + ". " +
+                    f.caption + ".";
     return f;
 }
 

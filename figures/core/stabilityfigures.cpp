@@ -146,15 +146,17 @@ Figure MikhailovFigure(const stability::Polynomial &p, const stability::Analysis
     else
         f.caption = "Квадранты: " + QuadrantSequence(a.mikhailovQuadrants) + "; поворот " +
                     std::to_string(a.mikhailovQuarterTurns) + "·π/2; степень " + std::to_string(n);
-    const long long crossings = static_cast<long long>(a.mikhailovCrossings.size());
     f.description = "Годограф Михайлова D(jω) для ω от 0 до " + shortNumber(end) + ", " +
-                    platform::Counted(static_cast<long long>(f.curves[0].points.size()), "точка",
-                                      "точки", "точек") +
-                    ", " +
-                    platform::Counted(crossings, "пересечение", "пересечения", "пересечений") +
-                    " осей " + platform::PluralForm(crossings, "отмечено", "отмечены", "отмечено") +
-                    ". " + f.caption + ".";
+                    hodographCounts(f.curves[0].points.size(), a.mikhailovCrossings.size()) + ". " +
+                    f.caption + ".";
     return f;
+}
+
+std::string hodographCounts(std::size_t points, std::size_t crossings) {
+    const long long marked = static_cast<long long>(crossings);
+    return platform::Counted(static_cast<long long>(points), "точка", "точки", "точек") + ", " +
+           platform::Counted(marked, "пересечение", "пересечения", "пересечений") + " осей " +
+           platform::PluralForm(marked, "отмечено", "отмечены", "отмечено");
 }
 
 } // namespace figures

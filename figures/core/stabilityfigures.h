@@ -28,6 +28,10 @@ double MikhailovOmegaEnd(const stability::Analysis &analysis);
 // "1 → 2 → 3" for the quadrants passed.
 std::string QuadrantSequence(const std::vector<int> &quadrants);
 
+// "201 точка, 3 пересечения осей отмечены": a hodograph's points and its marked axis crossings,
+// for the figure's description.
+std::string hodographCounts(std::size_t points, std::size_t crossings);
+
 // A double as a short text for labels: "0.577", "-1.5", "1e+06".
 std::string shortNumber(double value);
 
