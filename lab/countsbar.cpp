@@ -1,10 +1,10 @@
 #include "lab/countsbar.h"
 
 #include "lab/panes.h"
-#include "lab/rangetext.h"
 
 #include "figures/core/stabilityfigures.h"
 #include "platform/core/plural.h"
+#include "report/rangereport.h"
 
 #include <QPainter>
 
@@ -42,7 +42,8 @@ void CountsBar::setRange(const stability::RangeResult &r) {
         m_stable.push_back(ok);
         m_segments.push_back(ok ? QStringLiteral("устойчива")
                                 : QStringLiteral("справа %1").arg(c.right));
-        said << qs(intervalText(r.intervals[i].interval)) + QStringLiteral(": ") +
+        said << qs(report::parameterIntervalText(r.intervals[i].interval, r.parameter)) +
+                    QStringLiteral(": ") +
                     (ok ? QStringLiteral("устойчива")
                         : qs(platform::Counted(c.right, "корень", "корня", "корней")) +
                               QStringLiteral(" справа"));

@@ -9,7 +9,6 @@
 #include "lab/mikhailovpane.h"
 #include "lab/panes.h"
 #include "lab/parameterpane.h"
-#include "lab/rangetext.h"
 #include "lab/resultlabel.h"
 #include "lab/resulttable.h"
 #include "lab/rootspane.h"
@@ -20,6 +19,7 @@
 #include "figures/render.h"
 #include "platform/application.h"
 #include "report/locusreport.h"
+#include "report/rangereport.h"
 #include "report/texts.h"
 #include "stability/transfer.h"
 
@@ -617,9 +617,10 @@ void LabWindow::showParameter(const ParameterResult &r) {
     m_polynomial->setResult(QStringLiteral("D(p) = ") + qs(r.characteristicText) +
                             QStringLiteral(", параметр ") + qs(range.parameter));
     m_loopNote->setResult(qs(r.closedLoopNote));
-    setVerdict(range.stable.empty()
-                   ? QStringLiteral("Система не устойчива ни при каком ") + qs(range.parameter)
-                   : QStringLiteral("Система устойчива при ") + qs(stableSetText(range)),
+    QString verdict = qs(report::stableSetSentence(range.stable, range.parameter));
+    if (verdict.endsWith(QLatin1Char('.')))
+        verdict.chop(1);
+    setVerdict(verdict,
                range.stable.empty() ? stability::Verdict::Unstable : stability::Verdict::Stable);
     QStringList bounds;
     for (const stability::RangeBoundary &b : range.boundaries) {

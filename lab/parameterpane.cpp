@@ -5,8 +5,9 @@
 #include "lab/figurepane.h"
 #include "lab/figureview.h"
 #include "lab/panes.h"
-#include "lab/rangetext.h"
 #include "lab/resultlabel.h"
+
+#include "report/rangereport.h"
 
 #include <QApplication>
 #include <QSplitter>
@@ -54,17 +55,13 @@ FigureView *ParameterPane::currentView() const {
 }
 
 void ParameterPane::show(const ParameterResult &r) {
+    // The report of zelmar-cli range, without its blank lines and the polynomial, which the
+    // window shows above.
     QStringList lines;
-    lines << qs(rangeVerdictText(r.range));
-    lines << QStringLiteral("D(p) = ") + qs(r.characteristicText);
-    const std::vector<std::string> bounds = boundaryLines(r.range);
-    lines << (bounds.empty() ? QStringLiteral("Границ нет: число корней справа не меняется.")
-                             : QStringLiteral("Границы:"));
-    for (const std::string &b : bounds)
-        lines << QStringLiteral("  ") + qs(b);
-    lines << QStringLiteral("Интервалы (корни справа, на мнимой оси, слева):");
-    for (const std::string &i : intervalLines(r.range))
-        lines << QStringLiteral("  ") + qs(i);
+    for (const QString &line : qs(report::RangeReport(r.range, "")).split(QLatin1Char('\n')))
+        if (!line.isEmpty() && !line.startsWith(QStringLiteral("Характеристический полином:")) &&
+            !line.startsWith(QStringLiteral("Параметр:")))
+            lines << line;
     m_details->setResult(lines.join(QLatin1Char('\n')));
     m_bar->setRange(r.range);
     if (r.locus) {

@@ -747,7 +747,7 @@ TEST_F(LabWindowTest, the_line_takes_a_formula_and_what_it_holds_picks_the_mode_
          "Система устойчива"},
         {Mode::Polynomial, "K/(p(p+2)(p+4))", Mode::Parameter, false,
          "D(p) = p^3 + 6p^2 + 8p + K, параметр K", "D(p) + N(p)",
-         "Система устойчива при K ∈ (0; 48)"},
+         "Система устойчива при 0 < K < 48"},
         {Mode::Transfer, "A p^3 + 2p^2 + p + B", Mode::Parameter, true,
          "D(p) = Ap^3 + 2p^2 + p + B, параметры A и B", "",
          "Система устойчива при A > 0, -AB + 2 > 0, B > 0"},
@@ -817,14 +817,17 @@ TEST_F(LabWindowTest, one_parameter_shows_its_stable_range_bar_locus_and_d_parti
     ASSERT_TRUE(type(*w, QStringLiteral("K/(p(p+2)(p+4))")));
     lab::ParameterPane *pane = w->parameterPane();
     const QString details = pane->details()->text();
+    // The lines of zelmar-cli range.
     for (const char *line : {
-             "Система устойчива при K ∈ (0; 48).",
-             "  K = 0: апериодическая (корень p = 0); справа 0, на мнимой оси 1, слева 2",
-             "  K = 48: колебательная (пара корней ±jω), ω = 2√2 ≈ 2.82843; справа 0, на мнимой "
-             "оси 2, слева 1",
-             "  (−∞; 0): справа 1, на мнимой оси 0, слева 2",
-             "  (0; 48): справа 0, на мнимой оси 0, слева 3 — устойчива",
-             "  (48; +∞): справа 2, на мнимой оси 0, слева 1",
+             "Система устойчива при 0 < K < 48.",
+             "Границы:",
+             "  K = 0: апериодическая граница, корень p = 0; корней справа 0, на мнимой оси 1, "
+             "слева 2",
+             "  K = 48: колебательная граница, корни ±jω, ω = 2√2; корней справа 0, на мнимой оси "
+             "2, слева 1",
+             "  K < 0: корней справа 1, на мнимой оси 0, слева 2",
+             "  0 < K < 48: корней справа 0, на мнимой оси 0, слева 3 — устойчива",
+             "  K > 48: корней справа 2, на мнимой оси 0, слева 1",
          })
         EXPECT_TRUE(details.split(QLatin1Char('\n')).contains(QString::fromUtf8(line)))
             << line << "\n"
@@ -837,9 +840,9 @@ TEST_F(LabWindowTest, one_parameter_shows_its_stable_range_bar_locus_and_d_parti
               (std::vector<QString>{QStringLiteral("справа 1"), QStringLiteral("устойчива"),
                                     QStringLiteral("справа 2")}));
     EXPECT_EQ(bar->cutLabels(), (std::vector<QString>{QStringLiteral("0"), QStringLiteral("48")}));
-    EXPECT_TRUE(bar->accessibleDescription().contains(QStringLiteral("(0; 48): устойчива")))
+    EXPECT_TRUE(bar->accessibleDescription().contains(QStringLiteral("0 < K < 48: устойчива")))
         << bar->accessibleDescription().toStdString();
-    EXPECT_TRUE(bar->accessibleDescription().contains(QStringLiteral("(48; +∞): 2 корня справа")));
+    EXPECT_TRUE(bar->accessibleDescription().contains(QStringLiteral("K > 48: 2 корня справа")));
 
     const figures::Figure &locus = pane->locusPane()->view()->figure();
     EXPECT_EQ(locus.title.rfind("Корневой годограф: K/(p(p+2)(p+4))", 0), 0u) << locus.title;
