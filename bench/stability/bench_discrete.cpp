@@ -4,26 +4,17 @@
 // table and the hodograph, and should stay within three times Analyze. The Jury table apart, as
 // its share.
 
+#include "bench/stability/benchinputs.h"
 #include "stability/analysis.h"
 #include "stability/discrete.h"
 #include "stability/jury.h"
 
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 namespace {
 
 using namespace stability;
-
-Polynomial tenDigitPolynomial(int degree) {
-    std::mt19937_64 rng(static_cast<unsigned>(degree));
-    std::uniform_int_distribution<long long> digits(1000000000LL, 9999999999LL);
-    std::vector<mpq_class> coefficients;
-    for (int k = 0; k <= degree; ++k)
-        coefficients.emplace_back(mpz_class(std::to_string(digits(rng))));
-    return Polynomial::fromCoefficients(coefficients);
-}
+using benchinputs::tenDigitPolynomial;
 
 // All roots inside the circle (a0 above the sum of the others' moduli), so every Jury condition
 // holds and the table runs to its end.

@@ -1,6 +1,7 @@
 // All roots of one polynomial, proven and shown as doubles: degree 40 with 10-digit integer
 // coefficients, and the hardest inputs the bound on exact sizes accepts.
 
+#include "bench/stability/benchinputs.h"
 #include "stability/counts.h"
 #include "stability/polynomial.h"
 #include "stability/roots.h"
@@ -15,36 +16,6 @@ namespace {
 
 using namespace stability;
 using namespace stability::exact;
-
-ZPoly exactPolynomial(const std::vector<std::string> &texts) {
-    const Polynomial p = ParsePolynomial(texts);
-    return fromRational(QPoly(p.coefficients.rbegin(), p.coefficients.rend()));
-}
-
-ZPoly tenDigits(int degree) {
-    std::mt19937_64 rng(static_cast<unsigned>(degree));
-    std::uniform_int_distribution<long long> digits(1000000000LL, 9999999999LL);
-    ZPoly p;
-    for (int k = 0; k <= degree; ++k)
-        p.emplace_back(std::to_string(digits(rng)));
-    return p;
-}
-
-// Powers of ten over the widest range of exponents whose exact size stays within the bound.
-ZPoly widestSpread() {
-    ZPoly best;
-    for (int range = 1;; ++range) {
-        std::mt19937 rng(2027);
-        std::uniform_int_distribution<int> exponent(-range, range);
-        std::vector<std::string> texts;
-        for (int k = 0; k <= 40; ++k)
-            texts.push_back((rng() % 2 ? "-1e" : "1e") + std::to_string(exponent(rng)));
-        ZPoly p = exactPolynomial(texts);
-        if (bitCount(p) > kMaxExactBits)
-            return best;
-        best = std::move(p);
-    }
-}
 
 // 41 coefficients of about 60 digits, within the bound.
 ZPoly sixtyDigits() {
@@ -88,12 +59,12 @@ void run(benchmark::State &state, const ZPoly &p) {
 }
 
 void BM_RootsTenDigits(benchmark::State &state) {
-    run(state, tenDigits(static_cast<int>(state.range(0))));
+    run(state, benchinputs::tenDigitIntegers(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_RootsTenDigits)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void BM_RootsWidestSpread(benchmark::State &state) {
-    run(state, widestSpread());
+    run(state, benchinputs::ascending(benchinputs::widestSpreadAccepted()));
 }
 BENCHMARK(BM_RootsWidestSpread)->Unit(benchmark::kMillisecond);
 
