@@ -2,10 +2,10 @@
 
 #include "figures/core/stabilityfigures.h"
 #include "report/algebraicjson.h"
+#include "report/jsonparts.h"
 #include "report/texts.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,74 +13,12 @@
 namespace report {
 namespace {
 
-std::string jsonString(const std::string &s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        default:
-            if (c < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                out += buffer;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
-}
-
-// The shortest text that reads back as the same double; JSON has neither infinity nor NaN, so a
-// root's part beyond the double range, and its infinite bound, are null.
-std::string jsonNumber(double value) {
-    if (!std::isfinite(value))
-        return "null";
-    char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-template <class T, class F> std::string jsonList(const std::vector<T> &items, F &&each) {
-    std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i)
-            out += ", ";
-        out += each(items[i]);
-    }
-    return out + "]";
-}
-
 std::string jsonTexts(const std::vector<std::string> &texts) {
-    return jsonList(texts, jsonString);
-}
-
-std::string exactTexts(const std::vector<mpq_class> &values) {
-    return jsonList(values, [](const mpq_class &q) { return jsonString(stability::ExactText(q)); });
+    return json::list(texts, json::string);
 }
 
 const char *kindName(stability::RouthSpecial::Kind kind) {
     return kind == stability::RouthSpecial::Kind::Epsilon ? "epsilon" : "zero_row";
-}
-
-const char *verdictName(stability::Verdict v) {
-    switch (v) {
-    case stability::Verdict::Stable:
-        return "stable";
-    case stability::Verdict::Boundary:
-        return "boundary";
-    case stability::Verdict::Unstable:
-        return "unstable";
-    }
-    return "";
 }
 
 // The number object of algebraicjson.h; an enclosure has "polynomial": null, "digits": null and the
@@ -89,10 +27,10 @@ std::string degreeOfStabilityJson(const stability::StabilityDegree &s) {
     if (s.exact)
         return algebraicJson(*s.exact);
     auto end = [](const std::optional<mpq_class> &x) {
-        return x ? jsonString(stability::ExactText(*x)) : std::string("null");
+        return x ? json::string(stability::ExactText(*x)) : std::string("null");
     };
     const double middle = s.lo && s.hi ? mpq_class((*s.lo + *s.hi) / 2).get_d() : NAN;
-    return "{\"value\": " + jsonNumber(middle) +
+    return "{\"value\": " + json::number(middle) +
            ", \"digits\": null, \"exact\": null, \"polynomial\": null, \"interval\": [" +
            end(s.lo) + ", " + end(s.hi) + "]}";
 }
@@ -239,36 +177,37 @@ std::string StabilityReport(const stability::Polynomial &p, const stability::Ana
 std::string StabilityJson(const stability::Polynomial &p, const stability::Analysis &a) {
     std::string j = "{";
     j += "\"degree\": " + std::to_string(a.degree);
-    j += ", \"coefficients\": " + exactTexts(p.coefficients);
+    j += ", \"coefficients\": " + json::exactTexts(p.coefficients);
     j += std::string(", \"negated\": ") + (a.negated ? "true" : "false");
     j += ", \"hurwitz_matrix\": " +
-         jsonList(a.hurwitzMatrix,
-                  [](const std::vector<mpq_class> &row) { return exactTexts(row); });
-    j += ", \"hurwitz_minors\": " + exactTexts(a.hurwitzMinors);
+         json::list(a.hurwitzMatrix,
+                    [](const std::vector<mpq_class> &row) { return json::exactTexts(row); });
+    j += ", \"hurwitz_minors\": " + json::exactTexts(a.hurwitzMinors);
     j += ", \"routh_powers\": " + jsonTexts(a.routh.powers);
-    j += ", \"routh\": " + jsonList(a.routh.rows, jsonTexts);
-    j += ", \"routh_special\": " + jsonList(a.routh.special, [](const stability::RouthSpecial &s) {
-             return "{\"row\": " + std::to_string(s.row) + ", \"kind\": \"" + kindName(s.kind) +
-                    "\"}";
-         });
+    j += ", \"routh\": " + json::list(a.routh.rows, jsonTexts);
+    j +=
+        ", \"routh_special\": " + json::list(a.routh.special, [](const stability::RouthSpecial &s) {
+            return "{\"row\": " + std::to_string(s.row) + ", \"kind\": \"" + kindName(s.kind) +
+                   "\"}";
+        });
     j += ", \"right\": " + std::to_string(a.right);
     j += ", \"imaginary\": " + std::to_string(a.imaginary);
     j += ", \"left\": " + std::to_string(a.left);
     j += ", \"degree_of_stability\": " + degreeOfStabilityJson(a.stabilityDegree);
     j += ", \"oscillation_index\": " +
          (a.oscillationIndex.kind == stability::OscillationIndex::Kind::Finite
-              ? jsonNumber(a.oscillationIndex.value)
+              ? json::number(a.oscillationIndex.value)
               : std::string("null"));
     j += std::string(", \"oscillation_index_kind\": \"") +
          oscillationKindName(a.oscillationIndex.kind) + "\"";
     j += std::string(", \"stable\": ") + (a.stable ? "true" : "false");
-    j += std::string(", \"verdict\": \"") + verdictName(a.verdict) + "\"";
-    j += ", \"reason\": " + jsonString(a.reason);
+    j += std::string(", \"verdict\": \"") + json::verdictName(a.verdict) + "\"";
+    j += ", \"reason\": " + json::string(a.reason);
     j += ", \"mikhailov_quadrants\": " +
-         jsonList(a.mikhailovQuadrants, [](int q) { return std::to_string(q); });
-    j += ", \"roots\": " + jsonList(a.roots, [](const stability::Root &r) {
-             return std::string("[").append(jsonNumber(r.re)) + ", " + jsonNumber(r.im) + ", " +
-                    std::to_string(r.multiplicity) + ", " + jsonNumber(r.errorBound) + "]";
+         json::list(a.mikhailovQuadrants, [](int q) { return std::to_string(q); });
+    j += ", \"roots\": " + json::list(a.roots, [](const stability::Root &r) {
+             return std::string("[").append(json::number(r.re)) + ", " + json::number(r.im) + ", " +
+                    std::to_string(r.multiplicity) + ", " + json::number(r.errorBound) + "]";
          });
     return j + "}";
 }
