@@ -73,8 +73,12 @@ RangeCounts countsOf(const ZPoly &d) {
     const int n = exact::degree(d);
     if (n <= 0)
         return {};
-    const auto c = exact::exactCounts(d);
-    return {c.right, c.imaginary, n - c.right - c.imaginary};
+    // The roots at 0 split off first: exactCounts takes the slower way round a zero row for them.
+    const int zeros = exact::lowestIndex(d);
+    if (zeros == n)
+        return {0, n, 0};
+    const auto c = exact::exactCounts(zeros > 0 ? exact::shiftDown(d, zeros) : d);
+    return {c.right, c.imaginary + zeros, n - c.right - c.imaginary - zeros};
 }
 
 RangeCounts countsOf(const auto &c, int n) {
@@ -334,6 +338,260 @@ private:
     std::map<int, ZPoly> m_minors; // Δ(n-2) and Δ(n-3) where n >= 4
 };
 
+// c(a) == 0 exactly: a's polynomial shares a factor with c that has its root in a's interval.
+bool vanishesAt(const ZPoly &c, const AlgebraicReal &a) {
+    if (c.empty())
+        return true;
+    if (a.isRational())
+        return exact::signAt(c, a.lo) == 0;
+    if (exact::coprimeModular(c, a.poly))
+        return false;
+    const ZPoly g = exact::gcd(c, a.poly);
+    return exact::degree(g) >= 1 && exact::Sturm(g).countIn(a.lo, a.hi) > 0;
+}
+
+// A family D + K·N, linear in the parameter, crosses the imaginary axis at p = jω (ω > 0) exactly
+// where Im(D(jω)·N(-jω)) = 0 with K = -D(jω)/N(jω) real. With D(jω) = R_D(x) + jω·I_D(x), x = ω²,
+// the condition is G(x) = I_D·R_N - R_D·I_N = 0, one integer polynomial of degree below n, and
+// at its root K = -R_D/R_N (or -I_D/I_N), a rational function of x. So the boundaries come from
+// the positive real roots of G, each K from the resultant of x's polynomial with R_N·K + R_D (of
+// x's degree, not the degree n - 1 of the Hurwitz minor Δ(n-1) in K), isolated around the
+// interval value of K by Descartes' rule; nothing is computed over Q(α).
+struct Crossing {
+    AlgebraicReal k, omega;
+    // x a simple root of G: jω is a simple root of D + K·N there and crosses the axis
+    // transversally (d/dω Im K(jω) = -2x·G'(x)/|N|^2 != 0), so the pair moves to the other side.
+    bool transversal = false;
+};
+
+// a + factor·b
+ZPoly zAdd(const ZPoly &a, const ZPoly &b, long factor = 1) {
+    ZPoly r(std::max(a.size(), b.size()), 0);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        r[i] += a[i];
+    for (std::size_t i = 0; i < b.size(); ++i)
+        r[i] += factor * b[i];
+    exact::trim(r);
+    return r;
+}
+
+// p(jω) = real(x) + jω·imaginary(x), x = ω², for p ascending in p.
+void axisParts(const ZPoly &p, ZPoly &real, ZPoly &imaginary) {
+    real.clear();
+    imaginary.clear();
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const bool negative = (k / 2) % 2 == 1; // j^k = ±1 or ±j
+        ZPoly &part = k % 2 == 0 ? real : imaginary;
+        part.push_back(negative ? mpz_class(-p[k]) : p[k]);
+    }
+    exact::trim(real);
+    exact::trim(imaginary);
+}
+
+bool isSquare(const mpz_class &z) {
+    return z >= 0 && mpz_perfect_square_p(z.get_mpz_t()) != 0;
+}
+
+// Rational bounds of the square root of q > 0 to `bits` binary digits: low^2 <= q <= high^2.
+void squareRootBounds(const mpq_class &q, long bits, mpq_class &low, mpq_class &high) {
+    mpz_class scaled = q.get_num();
+    mpz_mul_2exp(scaled.get_mpz_t(), scaled.get_mpz_t(), static_cast<mp_bitcnt_t>(2 * bits));
+    mpz_fdiv_q(scaled.get_mpz_t(), scaled.get_mpz_t(), q.get_den_mpz_t());
+    mpz_class root;
+    mpz_sqrt(root.get_mpz_t(), scaled.get_mpz_t());
+    mpz_class one = 1;
+    mpz_mul_2exp(one.get_mpz_t(), one.get_mpz_t(), static_cast<mp_bitcnt_t>(bits));
+    low = mpq_class(root, one);
+    high = mpq_class(root + 1, one);
+    low.canonicalize();
+    high.canonicalize();
+}
+
+// ω = √x > 0 for a positive x, as the real roots give it: the irreducible polynomial and an
+// isolating interval.
+AlgebraicReal squareRootOf(AlgebraicReal x) {
+    if (x.isRational()) {
+        const mpq_class &q = x.lo;
+        for (AlgebraicReal &r : realRoots(ZPoly{-q.get_num(), 0, q.get_den()}))
+            if (sign(r) > 0)
+                return r;
+    }
+    const ZPoly &m = x.poly;
+    const int d = exact::degree(m);
+    ZPoly squared(2 * m.size() - 1, 0);
+    for (std::size_t k = 0; k < m.size(); ++k)
+        squared[2 * k] = m[k];
+    // m(y^2) factors only when x is a square in Q(x), and then its norm (-1)^d m(0)/lc is a
+    // rational square.
+    mpq_class norm(d % 2 == 0 ? m.front() : mpz_class(-m.front()), m.back());
+    norm.canonicalize();
+    if (isSquare(norm.get_num()) && isSquare(norm.get_den())) {
+        refine(x, 64);
+        std::vector<AlgebraicReal> candidates;
+        for (AlgebraicReal &r : realRoots(squared))
+            if (sign(r) > 0)
+                candidates.push_back(std::move(r));
+        while (true) {
+            std::vector<AlgebraicReal *> overlapping;
+            for (AlgebraicReal &r : candidates)
+                if (r.lo * r.lo < x.hi && r.hi * r.hi > x.lo)
+                    overlapping.push_back(&r);
+            if (overlapping.size() == 1)
+                return *overlapping.front();
+            refine(x, 2 * (64 + exact::bitCount(ZPoly{x.hi.get_den()})));
+            for (AlgebraicReal *r : overlapping)
+                refine(*r, 2 * (64 + exact::bitCount(ZPoly{r->hi.get_den()})));
+        }
+    }
+    for (long bits = 32;; bits *= 2) {
+        refine(x, bits);
+        if (x.isRational())
+            return squareRootOf(x);
+        if (x.lo <= 0)
+            continue;
+        mpq_class a, b, unused;
+        squareRootBounds(x.lo, bits + 8, unused, a); // a^2 >= lo
+        squareRootBounds(x.hi, bits + 8, b, unused); // b^2 <= hi
+        if (!(a < b))
+            continue;
+        const int sa = exact::signAt(m, a * a), sb = exact::signAt(m, b * b);
+        // (a^2, b^2) lies inside x's isolating interval, so a change of sign there is x.
+        if (sa != 0 && sb != 0 && sa != sb)
+            return AlgebraicReal{squared, a, b};
+    }
+}
+
+struct RationalInterval {
+    mpq_class lo, hi;
+};
+
+RationalInterval times(const RationalInterval &a, const RationalInterval &b) {
+    const mpq_class p[4] = {a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi};
+    return {*std::min_element(p, p + 4), *std::max_element(p, p + 4)};
+}
+
+// p over [lo, hi] by Horner in interval arithmetic: an enclosure of its values.
+RationalInterval valuesOn(const ZPoly &p, const RationalInterval &x) {
+    RationalInterval r{0, 0};
+    for (std::size_t i = p.size(); i-- > 0;) {
+        r = times(r, x);
+        r.lo += p[i];
+        r.hi += p[i];
+    }
+    return r;
+}
+
+// Sign variations of (1 + t)^d p((a + b t)/(1 + t)): Descartes' bound on the roots of p in
+// (a, b), exact when it is 0 or 1.
+int descartesBound(const ZPoly &p, const mpq_class &a, const mpq_class &b) {
+    // p(a + (b - a) s) scaled to integers, then s = 1/(1 + t).
+    const mpz_class w = a.get_den() * b.get_den();
+    const mpz_class u = a.get_num() * b.get_den(), v = b.get_num() * a.get_den() - u;
+    const int d = exact::degree(p);
+    std::vector<mpz_class> q(d + 1, 0); // ascending in s
+    mpz_class wPower = 1;
+    std::vector<mpz_class> weights(d + 1);
+    for (int i = d; i >= 0; --i) {
+        weights[i] = p[i] * wPower;
+        wPower *= w;
+    }
+    // Horner in X = u + v s: q = q * X + weights[i].
+    for (int i = d; i >= 0; --i) {
+        for (int j = d; j >= 1; --j)
+            q[j] = q[j] * u + q[j - 1] * v;
+        q[0] = q[0] * u + weights[i];
+    }
+    // Reverse (s^d q(1/s)) and shift s = t + 1.
+    std::reverse(q.begin(), q.end());
+    for (int i = 0; i < d; ++i)
+        for (int j = d - 1; j >= i; --j)
+            q[j] += q[j + 1];
+    std::vector<int> signs;
+    for (const mpz_class &c : q)
+        signs.push_back(exact::sign(c));
+    return exact::signVariations(signs);
+}
+
+// K = -num(x)/den(x) at the root x of m (den(x) != 0), as an exact algebraic number.
+AlgebraicReal parameterAt(AlgebraicReal x, const ZPoly &num, const ZPoly &den) {
+    if (x.isRational())
+        return algebraicFromRational(-exact::valueAt(num, x.lo) / exact::valueAt(den, x.lo));
+    const ZPoly &m = x.poly;
+    const int d = exact::degree(m);
+    // Res_y(m(y), den(y)·K + num(y)), of degree d in K, from its values at d + 1 integers; FLINT
+    // takes the actual degree of the second argument, so the points where it drops are left out.
+    const int e = std::max(exact::degree(num), exact::degree(den));
+    std::vector<long> points;
+    std::vector<mpq_class> values;
+    for (long step = 0, t = 0; static_cast<int>(points.size()) <= d;
+         ++step, t = (t > 0 ? -t : 1 - t)) {
+        const ZPoly h = zAdd(num, den, t);
+        if (exact::degree(h) != e)
+            continue;
+        points.push_back(t);
+        values.push_back(mpq_class(exact::resultant(m, h)));
+    }
+    ZPoly k = exact::squareFreePart(exact::fromRational(exact::interpolate(points, values)));
+    k = exact::primitive(std::move(k));
+    if (!k.empty() && k.back() < 0)
+        for (mpz_class &c : k)
+            c = -c;
+    if (exact::degree(k) == 1)
+        return algebraicFromRational(mpq_class(-k[0], k[1]));
+    for (long bits = 32;; bits *= 2) {
+        refine(x, bits);
+        if (x.isRational())
+            return parameterAt(x, num, den);
+        const RationalInterval n = valuesOn(num, {x.lo, x.hi}), m2 = valuesOn(den, {x.lo, x.hi});
+        if (m2.lo <= 0 && m2.hi >= 0)
+            continue;
+        const RationalInterval inverse{1 / m2.hi, 1 / m2.lo};
+        const RationalInterval value = times(n, inverse);
+        const mpq_class lo = -value.hi, hi = -value.lo;
+        if (lo < hi && exact::signAt(k, lo) != 0 && exact::signAt(k, hi) != 0 &&
+            descartesBound(k, lo, hi) == 1)
+            return AlgebraicReal{k, lo, hi};
+    }
+}
+
+// The axis crossings of a linear family, ascending in K; nullopt where the shortcut does not
+// hold: D and N share a factor (its roots are roots for every K) or G vanishes (K(jω) real for
+// every ω, as for even polynomials), left to the general way.
+std::optional<std::vector<Crossing>> linearCrossings(const Family &f) {
+    ZPoly d(f.n + 1), n(f.n + 1);
+    for (int i = 0; i <= f.n; ++i) {
+        const ZPoly &c = f.a[f.n - i];
+        d[i] = c.size() > 0 ? c[0] : 0;
+        n[i] = c.size() > 1 ? c[1] : 0;
+    }
+    exact::trim(d);
+    exact::trim(n);
+    if (d.empty() || n.empty() || exact::degree(exact::gcd(d, n)) > 0)
+        return std::nullopt;
+    ZPoly rd, id, rn, in;
+    axisParts(d, rd, id);
+    axisParts(n, rn, in);
+    const ZPoly g = zAdd(exact::multiply(id, rn), exact::multiply(rd, in), -1);
+    if (g.empty())
+        return std::nullopt;
+    const ZPoly gPrime = exact::derivative(g);
+    std::vector<Crossing> crossings;
+    for (AlgebraicReal &x : realRoots(g)) {
+        if (sign(x) <= 0)
+            continue;
+        // K = -R_D/R_N where R_N(x) != 0, else -I_D/I_N; neither: N(jω) = 0, no crossing.
+        const bool real = !vanishesAt(rn, x);
+        if (!real && vanishesAt(in, x))
+            continue;
+        Crossing c;
+        c.transversal = !vanishesAt(gPrime, x);
+        c.k = real ? parameterAt(x, rd, rn) : parameterAt(x, id, in);
+        c.omega = squareRootOf(x);
+        crossings.push_back(std::move(c));
+    }
+    return crossings;
+}
+
 void checkSizes(const ParametricPolynomial &characteristic, const Family &f) {
     const std::string name = characteristic.parameter.empty() ? "" : " " + characteristic.parameter;
     if (f.a.empty() || f.n + f.shift < 1)
@@ -364,6 +622,40 @@ void checkSizes(const ParametricPolynomial &characteristic, const Family &f) {
             " двоичных разрядов (не более " + std::to_string(kMaxRangeBits) + ")");
 }
 
+void mergeValue(std::vector<AlgebraicReal> &into, const AlgebraicReal &r) {
+    const auto place = std::lower_bound(
+        into.begin(), into.end(), r,
+        [](const AlgebraicReal &x, const AlgebraicReal &y) { return compare(x, y) < 0; });
+    if (place == into.end() || compare(*place, r) != 0)
+        into.insert(place, r);
+}
+
+// An irrational K where exactly one pair ±jω reaches the axis, crossing it: the other roots keep
+// their sides, so the point has the smaller count on the right of its two sides. (A rational K
+// gives the roots at 0 and the shared degree drops too; it is counted exactly.)
+std::optional<PointResult> transversalCrossing(const std::vector<Crossing> &crossings,
+                                               const AlgebraicReal &alpha, const RangeCounts &below,
+                                               const RangeCounts &above, int total, int shift) {
+    const Crossing *only = nullptr;
+    for (const Crossing &c : crossings) {
+        // The candidate is mostly the crossing's own value, which needs no Sturm chain to match.
+        const bool same = c.k.lo == alpha.lo && c.k.hi == alpha.hi && c.k.poly == alpha.poly;
+        if (!same && compare(c.k, alpha) != 0)
+            continue;
+        if (only)
+            return std::nullopt;
+        only = &c;
+    }
+    if (!only || !only->transversal || std::abs(below.right - above.right) != 2)
+        return std::nullopt;
+    PointResult r;
+    r.degree = total;
+    const int right = std::min(below.right, above.right);
+    r.counts = {right, 2 + shift, total - right - 2 - shift};
+    r.omegas = {only->omega};
+    return r;
+}
+
 std::vector<BoundaryKind> kindsOf(const PointResult &p) {
     std::vector<BoundaryKind> kinds;
     if (p.freeZero)
@@ -377,7 +669,7 @@ std::vector<BoundaryKind> kindsOf(const PointResult &p) {
 
 } // namespace
 
-RangeResult stableRange(const ParametricPolynomial &characteristic) {
+RangeResult stableRange(const ParametricPolynomial &characteristic, RangeMethod method) {
     const Family f = integerFamily(characteristic);
     checkSizes(characteristic, f);
     RangeResult result;
@@ -389,7 +681,13 @@ RangeResult stableRange(const ParametricPolynomial &characteristic) {
     mergeRoots(candidates, f.a[f.n]);
     bool everyValuePaired = false;
     std::map<int, ZPoly> minors;
-    if (f.n >= 2) {
+    const std::optional<std::vector<Crossing>> crossings =
+        method == RangeMethod::Automatic && f.parameterDegree == 1 && f.n >= 2 ? linearCrossings(f)
+                                                                               : std::nullopt;
+    if (crossings) {
+        for (const Crossing &c : *crossings)
+            mergeValue(candidates, c.k);
+    } else if (f.n >= 2) {
         minors = f.n >= 4 ? hurwitzMinors(f, {f.n - 1, f.n - 2, f.n - 3})
                           : std::map<int, ZPoly>{{f.n - 1, hurwitzMinor(f)}};
         const ZPoly minor = minors[f.n - 1];
@@ -415,12 +713,18 @@ RangeResult stableRange(const ParametricPolynomial &characteristic) {
         gaps.push_back(countsOf(substitute(f, sample)));
     }
 
-    Solver solver(f, everyValuePaired, std::move(minors));
+    // Without the minors (the linear shortcut) an irrational point it cannot decide is counted
+    // whole over Q(α).
+    Solver solver(f, everyValuePaired || crossings, std::move(minors));
     const int total = f.n + f.shift;
     std::optional<AlgebraicReal> low;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const AlgebraicReal &alpha = candidates[i];
-        const PointResult point = alpha.isRational()
+        std::optional<PointResult> crossing;
+        if (crossings && !alpha.isRational())
+            crossing = transversalCrossing(*crossings, alpha, gaps[i], gaps[i + 1], total, f.shift);
+        const PointResult point = crossing ? *crossing
+                                  : alpha.isRational()
                                       ? solver.atRational(alpha.lo)
                                       : solver.atAlgebraic(alpha, gaps[i], gaps[i + 1]);
         if (point.degree == total && point.counts == gaps[i] && point.counts == gaps[i + 1])
@@ -453,16 +757,6 @@ ParametricPolynomial withoutLeadingZeros(ParametricPolynomial p) {
     while (!p.coefficients.empty() && p.coefficients.front().empty())
         p.coefficients.erase(p.coefficients.begin());
     return p;
-}
-
-// c(a) == 0 exactly: a's polynomial shares a factor with c that has its root in a's interval.
-bool vanishesAt(const ZPoly &c, const AlgebraicReal &a) {
-    if (c.empty())
-        return true;
-    if (a.isRational())
-        return exact::signAt(c, a.lo) == 0;
-    const ZPoly g = exact::gcd(c, a.poly);
-    return exact::degree(g) >= 1 && exact::Sturm(g).countIn(a.lo, a.hi) > 0;
 }
 
 // The degree of D at a value of the parameter: its leading coefficients that vanish there drop.

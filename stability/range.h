@@ -66,10 +66,18 @@ struct RangeResult {
     std::vector<RangeBoundary> boundaries; // ascending; boundaries[i] ends intervals[i]
 };
 
+// How the candidates are found. Automatic: for D + K·N linear in the parameter (D and N coprime),
+// from the axis crossings, the positive roots of one integer polynomial in ω² whose K are
+// rational functions of ω², nothing over Q(α) unless two pairs meet at one K or a crossing is
+// tangent; otherwise, and always with General, from the roots of a0, an and the Hurwitz minor
+// Δ(n-1) in the parameter. Both give the same result.
+enum class RangeMethod { Automatic, General };
+
 // Errors: ParseError «Характеристический полином не содержит параметра» (no parameter occurs),
 // «Характеристический полином не зависит от p» (degree 0 in p), the degree errors of Polynomial;
 // TooLargeError beyond the bounds above.
-RangeResult stableRange(const ParametricPolynomial &characteristic);
+RangeResult stableRange(const ParametricPolynomial &characteristic,
+                        RangeMethod method = RangeMethod::Automatic);
 
 // A sampled system: every root of D(z) inside the unit circle. The w-transform
 // W(w) = (1 - w)^n D((1 + w)/(1 - w)), n the degree of D, is taken coefficient-wise, so W's family

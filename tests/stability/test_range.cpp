@@ -319,6 +319,92 @@ TEST(StableRange, randomFamiliesHaveConstantCountsBetweenExactBoundaries) {
     EXPECT_GT(stableFamilies, 30);
 }
 
+void expectSameRange(const RangeResult &fast, const RangeResult &general) {
+    std::vector<std::string> a, b;
+    for (const ParameterInterval &i : fast.stable)
+        a.push_back(intervalText(i));
+    for (const ParameterInterval &i : general.stable)
+        b.push_back(intervalText(i));
+    EXPECT_EQ(a, b);
+    ASSERT_EQ(fast.boundaries.size(), general.boundaries.size());
+    for (std::size_t i = 0; i < fast.boundaries.size(); ++i) {
+        const RangeBoundary &x = fast.boundaries[i], &y = general.boundaries[i];
+        EXPECT_EQ(compare(x.value, y.value), 0) << algebraicText(y.value);
+        EXPECT_EQ(algebraicText(x.value), algebraicText(y.value));
+        EXPECT_EQ(kindsText(x.kinds), kindsText(y.kinds)) << algebraicText(y.value);
+        EXPECT_EQ(x.counts, y.counts) << algebraicText(y.value);
+        EXPECT_EQ(x.degree, y.degree);
+        ASSERT_EQ(x.omegas.size(), y.omegas.size()) << algebraicText(y.value);
+        for (std::size_t k = 0; k < x.omegas.size(); ++k) {
+            EXPECT_EQ(compare(x.omegas[k], y.omegas[k]), 0) << algebraicText(y.omegas[k]);
+            EXPECT_EQ(algebraicText(x.omegas[k]), algebraicText(y.omegas[k]));
+        }
+    }
+    ASSERT_EQ(fast.intervals.size(), general.intervals.size());
+    for (std::size_t i = 0; i < fast.intervals.size(); ++i)
+        EXPECT_EQ(fast.intervals[i].counts, general.intervals[i].counts) << i;
+}
+
+ParametricPolynomial tenDigitFamily(bool gainEverywhere) {
+    std::mt19937_64 rng(20);
+    std::uniform_int_distribution<long long> digits(1000000000LL, 9999999999LL);
+    ParametricPolynomial f;
+    f.parameter = "K";
+    for (int k = 0; k <= 20; ++k)
+        f.coefficients.push_back({mpq_class(mpz_class(std::to_string(digits(rng))))});
+    for (int k = gainEverywhere ? 1 : 20; k <= 20; ++k)
+        f.coefficients[k].push_back(mpq_class(mpz_class(std::to_string(digits(rng)))));
+    return f;
+}
+
+// The shortcut for D + K·N (the crossings from one polynomial in ω²) against the Hurwitz minor
+// Δ(n-1) in K: every boundary, kind, ω and count the same.
+TEST(StableRange, linearFamiliesGiveWhatTheHurwitzMinorGives) {
+    const struct {
+        const char *name;
+        ParametricPolynomial family;
+    } rows[] = {
+        {"degree 20, 10-digit coefficients, K in the free term", tenDigitFamily(false)},
+        {"degree 20, 10-digit coefficients, K in every coefficient", tenDigitFamily(true)},
+        // At K = √2 the polynomial is (p^2 + 1 + √2)(p^2 + 3 + √2)(p + 2 + √2).
+        {"two pairs reach the axis at one irrational K",
+         toParametric(
+             ParseFormula("p^5 + 2p^4 + 4p^3 + 12p^2 + 5p + 18 + K(p^4 + 2p^3 + 8p^2 + 4p + 13)"))},
+        // Im D(jω) = ω(ω^4 - 2)^2: the pair touches the axis at ω^2 = √2, K = 2√2 - 11.
+        {"a pair tangent to the axis at an irrational K",
+         toParametric(ParseFormula("p^9 + p^8 - 4p^5 + 3p^4 + 2p^2 + 4p + 1 + K"))},
+        {"two pairs at one rational K",
+         toParametric(ParseFormula("(p^2 + 1)(p^2 + 4) + K(p^3 + p^2 + 2)"))},
+        {"a shared factor with roots ±j for every K",
+         toParametric(ParseFormula("(p^2+1)(p^2+p+K)"))},
+        {"an even family, K(jω) real for every ω", toParametric(ParseFormula("p^4 + Kp^2 + 1"))},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        expectSameRange(stableRange(row.family), stableRange(row.family, RangeMethod::General));
+    }
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> degreeDist(2, 9), small(-5, 5), coin(0, 1);
+    for (int checked = 0; checked < 150;) {
+        ParametricPolynomial f;
+        f.parameter = "K";
+        const int n = degreeDist(rng);
+        for (int i = 0; i <= n; ++i) {
+            QPoly c{mpq_class(i == 0 ? 1 + coin(rng) : small(rng))};
+            if (coin(rng) || i == n)
+                c.push_back(small(rng));
+            while (!c.empty() && c.back() == 0)
+                c.pop_back();
+            f.coefficients.push_back(c);
+        }
+        if (f.coefficients[0].empty() || !dependsOnParameter(f))
+            continue;
+        ++checked;
+        SCOPED_TRACE(formulaText(f));
+        expectSameRange(stableRange(f), stableRange(f, RangeMethod::General));
+    }
+}
+
 // The counts of AnalyzeDiscrete for D at a rational value (its degree as it drops there).
 DiscreteCounts discreteCountsAt(const ParametricPolynomial &d, const mpq_class &value) {
     const std::vector<mpq_class> at = d.at(value);
