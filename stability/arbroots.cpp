@@ -142,6 +142,24 @@ bool isolate(acb_ptr roots, const fmpz_poly_struct *f, bool seeded, slong iterat
     return true;
 }
 
+// The coefficients of y^0 ... y^(count-1) in f(c + y): Horner's scheme carried count levels deep,
+// n count products where the whole Taylor shift takes n^2 / 2.
+void lowTaylorCoefficients(acb_ptr g, slong count, const fmpz_poly_struct *f, const acb_t c,
+                           slong prec) {
+    Acb a;
+    for (slong j = 0; j < count; ++j)
+        acb_zero(g + j);
+    for (slong i = fmpz_poly_degree(f); i >= 0; --i) {
+        for (slong j = count - 1; j >= 1; --j) {
+            acb_mul(g + j, g + j, c, prec);
+            acb_add(g + j, g + j, g + j - 1, prec);
+        }
+        acb_set_round_fmpz(a.get(), f->coeffs + i, prec);
+        acb_mul(g, g, c, prec);
+        acb_add(g, g, a.get(), prec);
+    }
+}
+
 // Durand-Kerner converges only linearly towards a cluster of close roots (halving the error per
 // sweep), so roots 10^-1000 apart would take thousands of sweeps. Instead each cluster (k balls
 // that meet) is solved apart: around a centre c, f(c + y) has the cluster's roots as its k
@@ -161,7 +179,8 @@ slong separateGroup(acb_ptr roots, const std::vector<slong> &members, const fmpz
     };
     const slong k = static_cast<slong>(members.size());
     nearReal.assign(static_cast<std::size_t>(k), 0);
-    AcbPoly exact, shifted, truncated;
+    AcbVector shifted(k + 1);
+    AcbPoly truncated;
     Acb centre;
     for (slong i : members)
         acb_add(centre.get(), centre.get(), roots + i, prec);
@@ -171,9 +190,8 @@ slong separateGroup(acb_ptr roots, const std::vector<slong> &members, const fmpz
     Acb step;
     slong lastStep = LONG_MAX; // the order of the previous Newton step at this precision
     for (slong p = prec, round = 0; round < 200 && p <= (prec << 12); ++round) {
-        acb_poly_set_fmpz_poly(exact.get(), f, p);
-        acb_poly_taylor_shift(shifted.get(), exact.get(), centre.get(), p);
-        const acb_struct *g = shifted.get()->coeffs;
+        lowTaylorCoefficients(shifted.get(), k + 1, f, centre.get(), p);
+        const acb_struct *g = shifted.get();
         if (acb_contains_zero(g + k)) {
             p *= 2;
             continue;
@@ -203,17 +221,37 @@ slong separateGroup(acb_ptr roots, const std::vector<slong> &members, const fmpz
             acb_mul_2exp_si(truncated.get()->coeffs + j, g + j, e * j);
         _acb_poly_set_length(truncated.get(), k + 1);
         _acb_poly_normalise(truncated.get());
-        if (acb_poly_find_roots(u.get(), truncated.get(), nullptr, 0, p) < k) {
+        // The truncation holds the roots only to about their spread over the distance to the
+        // others, and Newton's steps at the roots' precision give the rest: a modest precision
+        // suffices where its roots can be told apart, and beyond the accuracy of its coefficients
+        // more cannot help.
+        slong top = p;
+        for (slong j = 0; j < truncated.get()->length; ++j)
+            top = std::min(top, acb_rel_accuracy_bits(truncated.get()->coeffs + j) + 16);
+        slong found = 0;
+        for (slong q = std::min<slong>(p, 4 * kAccuracyBits);; q = std::min(2 * q, p)) {
+            found = acb_poly_find_roots(u.get(), truncated.get(), nullptr, 0, q);
+            if (found == k || q >= top)
+                break;
+        }
+        if (found < k) {
             p *= 2;
             lastStep = LONG_MAX;
             continue;
         }
         for (slong t = 0; t < k; ++t) {
             acb_struct *z = roots + members[t];
-            nearReal[t] = arb_contains_zero(acb_imagref(u.get() + t));
             acb_mul_2exp_si(z, u.get() + t, e);
-            acb_add(z, z, centre.get(), p);
+            Mag offset, im;
+            acb_get_mag(offset.get(), z);
+            // Precise enough to keep the root's offset from the centre, 2^-e times finer.
+            acb_add(z, z, centre.get(), p + std::max<slong>(0, order(centre.get()) - e));
             exactPoint(z);
+            // Real, as far as this precision tells, when its imaginary part is far below its
+            // offset from the centre.
+            arf_get_mag(im.get(), arb_midref(acb_imagref(z)));
+            mag_mul_2exp_si(im.get(), im.get(), 32);
+            nearReal[t] = mag_cmp(im.get(), offset.get()) < 0;
         }
         return std::max(p, k * (order(centre.get()) - e) + 2 * kAccuracyBits);
     }
@@ -274,6 +312,8 @@ struct Approach {
     bool real = false;        // the centre kept on the real line
     bool complexOnly = false; // the last separation saw a nonreal root here
     bool ok = false;          // radius is proven and within the goal
+    bool pending = false;     // the disc still meets an axis: refined again, not a cluster
+    slong finer = 0;          // bits asked beyond the accuracy while the disc meets an axis
 };
 
 // The precision beyond which a root is left to the sweeps over all roots.
@@ -406,7 +446,7 @@ bool refineEach(acb_ptr roots, const fmpz_poly_struct *f, bool decideRealParts, 
                 }
             }
             acb_get_mag_lower(goal.get(), z);
-            mag_mul_2exp_si(goal.get(), goal.get(), -(kAccuracyBits + 8 + tighter));
+            mag_mul_2exp_si(goal.get(), goal.get(), -(kAccuracyBits + 8 + tighter + b.finer));
             for (slong j = 0; j < m; ++j) {
                 if (j == i)
                     continue;
@@ -414,16 +454,29 @@ bool refineEach(acb_ptr roots, const fmpz_poly_struct *f, bool decideRealParts, 
                 mag_mul_2exp_si(d.get(), d.get(), -2);
                 mag_min(goal.get(), goal.get(), d.get());
             }
+            auto mustAvoid = [&](int part) { return part == 1 ? !b.real : decideRealParts; };
+            auto component = [&](int part) {
+                return arb_midref(part == 0 ? acb_realref(z) : acb_imagref(z));
+            };
             for (int part = 0; part < 2; ++part) {
-                if (part == 1 ? b.real : !decideRealParts)
+                // A component still 0 is left to the check after the steps.
+                if (!mustAvoid(part) || arf_is_zero(component(part)))
                     continue;
-                arf_get_mag_lower(d.get(), arb_midref(part == 0 ? acb_realref(z) : acb_imagref(z)));
+                arf_get_mag_lower(d.get(), component(part));
                 mag_mul_2exp_si(d.get(), d.get(), -1);
                 mag_min(goal.get(), goal.get(), d.get());
             }
             if (b.ok && mag_cmp(radii.get() + i, goal.get()) <= 0)
                 continue;
             b.ok = newton(z, radii.get() + i, b, goal.get(), f);
+            // A disc that still meets an axis it must avoid is refined again, to the goal its
+            // new centre sets.
+            b.pending = false;
+            for (int part = 0; part < 2 && b.ok; ++part) {
+                arf_get_mag_lower(d.get(), component(part));
+                if (mustAvoid(part) && mag_cmp(d.get(), radii.get() + i) <= 0)
+                    b.ok = false, b.pending = true, b.finer = std::max<slong>(64, 2 * b.finer);
+            }
             if (!b.ok && b.prec > kMaxPrecision)
                 return false;
         }
@@ -452,10 +505,14 @@ bool refineEach(acb_ptr roots, const fmpz_poly_struct *f, bool decideRealParts, 
                         continue;
                     group[find(i)] = find(j);
                     apart = false;
-                } else if (!a[i].ok && mag_cmp(d.get(), best.get()) < 0) {
+                } else if (!a[i].ok && !a[j].pending && mag_cmp(d.get(), best.get()) < 0) {
                     mag_set(best.get(), d.get());
                     nearest = j;
                 }
+            }
+            if (a[i].pending) {
+                apart = false;
+                continue;
             }
             if (!a[i].ok) {
                 apart = false;

@@ -51,9 +51,12 @@ struct Root {
     double re = 0, im = 0;
     int multiplicity = 1; // exact, from the square-free decomposition over Q
     // A disc of this radius around (re, im) is proven to hold the root (0 when (re, im) is the
-    // root exactly). Normally within 1e-12 * |root|, often within one unit in the last place; for
-    // roots so close that their discs meet, the disc covers the whole cluster; infinite for a
-    // root beyond the double range (|root| above about 1e308).
+    // root exactly): the root's own isolating ball, 2^-64 |root| or finer, plus the rounding to
+    // doubles, so at most 2^-40 |root| (below 1e-12 |root|) and usually about one unit in the last
+    // place. Roots closer than that rounding may show as equal entries, each with its own disc.
+    // Infinite, the component no double shows being NaN, for a root beyond the double range
+    // (|root| above about 1.8e308) or so small that the subnormals are too coarse for it (|root|
+    // below about 6e-312).
     double errorBound = 0;
 };
 

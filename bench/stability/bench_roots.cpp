@@ -30,8 +30,7 @@ ZPoly sixtyDigits() {
     return p;
 }
 
-// x^40 - 2 (a x - 1)^2 with a of about 190 digits: two roots closer than 10^-380 near 1/a, within
-// the bound.
+// x^40 - 2 (a x - 1)^2 with a of about 190 digits: two roots about 10^-3990 apart near 1/a.
 ZPoly mignotte() {
     mpz_class a;
     mpz_ui_pow_ui(a.get_mpz_t(), 10, 190);
@@ -41,6 +40,25 @@ ZPoly mignotte() {
     p[2] = -2 * a * a;
     p[40] = 1;
     return p;
+}
+
+// The costliest accepted input found: x^39 - 2 (49^e x^2 + 1)^2 with the largest e within the
+// bound, two pairs of roots about 10^-8400 apart just off the imaginary axis, conjugate to each
+// other, near +-j / 7^e.
+ZPoly closePairsOffTheAxis() {
+    ZPoly best;
+    for (unsigned long e = 1;; ++e) {
+        mpz_class a;
+        mpz_ui_pow_ui(a.get_mpz_t(), 49, e);
+        ZPoly p(40, 0); // x^39 - 2 (a x^2 + 1)^2
+        p[0] = -2;
+        p[2] = -4 * a;
+        p[4] = -2 * a * a;
+        p[39] = 1;
+        if (bitCount(p) > kMaxExactBits)
+            return best;
+        best = std::move(p);
+    }
 }
 
 ZPoly onePlusPTo40() {
@@ -77,6 +95,11 @@ void BM_RootsMignotte(benchmark::State &state) {
     run(state, mignotte());
 }
 BENCHMARK(BM_RootsMignotte)->Unit(benchmark::kMillisecond);
+
+void BM_RootsClosePairsOffTheAxis(benchmark::State &state) {
+    run(state, closePairsOffTheAxis());
+}
+BENCHMARK(BM_RootsClosePairsOffTheAxis)->Unit(benchmark::kMillisecond);
 
 void BM_RootsOnePlusPTo40(benchmark::State &state) {
     run(state, onePlusPTo40());

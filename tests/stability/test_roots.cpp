@@ -267,6 +267,55 @@ struct Case {
     ZPoly poly;
 };
 
+// x^n - 2 q^k (after Mignotte): where q is small, x^n is far smaller still, so that each root of q
+// splits into k roots about (|x|^n / 2)^(1/k) / |q'| apart.
+ZPoly mignotteLike(int n, const ZPoly &q, int k = 2) {
+    ZPoly p = power(q, k);
+    for (mpz_class &c : p)
+        c *= -2;
+    p.resize(std::max<std::size_t>(p.size(), n + 1), 0);
+    p[n] += 1;
+    return p;
+}
+
+mpz_class twoTo(int e) {
+    mpz_class a;
+    mpz_ui_pow_ui(a.get_mpz_t(), 2, static_cast<unsigned long>(e));
+    return a;
+}
+
+// Close roots of every kind the refinement root by root meets: clusters of two, three and six,
+// close complex pairs, close pairs on the imaginary axis and just off it, roots far beyond 1, two
+// clusters at once.
+std::vector<Case> clusterCases() {
+    const mpz_class a = twoTo(20), b = twoTo(16), c = twoTo(40), d = twoTo(200);
+    std::vector<Case> cases;
+    cases.push_back({"x^40 - 2 (2^20 x - 1)^2", mignotteLike(40, {-1, a})});
+    cases.push_back({"x^40 - 2 (2^16 x - 1)^3", mignotteLike(40, {-1, b}, 3)});
+    cases.push_back({"x^10 - 2 (2^40 x - 1)^6", mignotteLike(10, {-1, c}, 6)});
+    cases.push_back({"x^40 - 2 ((2^16 x - 1)^2 + 1)^2", mignotteLike(40, {2, -2 * b, b * b})});
+    cases.push_back({"x^40 - 2 (2^32 x^2 + 1)^2", mignotteLike(40, {1, 0, b * b})});
+    cases.push_back({"x^39 - 2 (2^32 x^2 + 1)^2", mignotteLike(39, {1, 0, b * b})});
+    {
+        ZPoly m = mignotteLike(40, {-1, a}); // 1 - 2 (2^20 - x)^2 x^38: roots near 2^20
+        std::reverse(m.begin(), m.end());
+        cases.push_back({"reversed x^40 - 2 (2^20 x - 1)^2", m});
+    }
+    // +-j exactly, +-j (1 + 2^-201) on the axis, and a pair within 2^-201 of +-j off it.
+    cases.push_back({"(x^2 + 1) (2^200 x^2 + 2^200 + 1) (2^200 (x^2 + 1) + x)",
+                     multiply(multiply({1, 0, 1}, {d + 1, 0, d}), {d, 1, d})});
+    cases.push_back(
+        {"two clusters", multiply(mignotteLike(20, {-1, b}), mignotteLike(20, {1, a}))});
+    return cases;
+}
+
+TEST(Roots, CloseRootsAgreeWithTheReference) {
+    for (const Case &c : clusterCases()) {
+        SCOPED_TRACE(c.name);
+        expectAgainstReference(c.poly);
+    }
+}
+
 std::vector<Case> hardCases() {
     std::vector<Case> cases;
     cases.push_back({"degree 22 of mixed sizes", exactPolynomial(split(kDegree22))});
