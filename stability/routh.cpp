@@ -2,9 +2,6 @@
 
 #include "stability/zpoly.h"
 
-#include <flint/fmpz.h>
-#include <flint/fmpz_poly.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -192,39 +189,60 @@ int termCount(const ZPoly &p) {
         std::count_if(p.begin(), p.end(), [](const mpz_class &c) { return c != 0; }));
 }
 
-std::string epsilonPolyText(const ZPoly &p) {
-    std::string out;
+void appendEpsilonPoly(std::string &out, const ZPoly &p, DecimalWriter &writer) {
+    bool first = true;
     for (int k = degree(p); k >= 0; --k) {
-        if (p[k] == 0)
+        const int s = sgn(p[k]);
+        if (s == 0)
             continue;
-        const mpz_class m = abs(p[k]);
-        if (out.empty())
-            out += p[k] < 0 ? "-" : "";
+        if (first)
+            out += s < 0 ? "-" : "";
         else
-            out += p[k] < 0 ? " - " : " + ";
-        if (k == 0 || m != 1)
-            out += m.get_str();
+            out += s < 0 ? " - " : " + ";
+        first = false;
+        if (k == 0 || mpz_cmpabs_ui(p[k].get_mpz_t(), 1) != 0)
+            writer.appendAbs(out, p[k].get_mpz_t());
         if (k >= 1)
             out += "ε";
         if (k >= 2)
             out.append("^").append(std::to_string(k));
     }
-    return out;
 }
 
-std::string text(const RatFunc &f) {
+// The denominators of a row's entries mostly are the row's scale itself: their texts are kept.
+struct DenominatorTexts {
+    std::vector<std::pair<ZPoly, std::string>> texts;
+    const std::string &operator()(const ZPoly &den, DecimalWriter &writer) {
+        for (const auto &[p, s] : texts)
+            if (p == den)
+                return s;
+        std::string s;
+        appendEpsilonPoly(s, den, writer);
+        if (termCount(den) != 1 || (degree(den) > 0 && den.back() != 1))
+            s = "(" + s + ")";
+        return texts.emplace_back(den, std::move(s)).second;
+    }
+};
+
+std::string text(const RatFunc &f, DecimalWriter &writer, DenominatorTexts &dens) {
     if (f.isZero())
         return "0";
     if (f.isConstant())
         return ExactText(mpq_class(f.num[0], f.den[0]));
-    std::string num = epsilonPolyText(f.num);
-    if (f.den.size() == 1 && f.den[0] == 1)
-        return num;
-    if (termCount(f.num) > 1)
-        num = "(" + num + ")";
-    std::string den = epsilonPolyText(f.den);
-    const bool bare = termCount(f.den) == 1 && (degree(f.den) == 0 || f.den.back() == 1);
-    return num + "/" + (bare ? den : "(" + den + ")");
+    std::string out;
+    if (f.den.size() == 1 && f.den[0] == 1) {
+        appendEpsilonPoly(out, f.num, writer);
+        return out;
+    }
+    const bool sum = termCount(f.num) > 1;
+    if (sum)
+        out += '(';
+    appendEpsilonPoly(out, f.num, writer);
+    if (sum)
+        out += ')';
+    out += '/';
+    out += dens(f.den, writer);
+    return out;
 }
 
 std::string powerText(int k) {
@@ -234,7 +252,8 @@ std::string powerText(int k) {
 }
 
 // The auxiliary polynomial from a row whose entries stand at powers top, top-2, ...
-std::string auxiliaryText(const std::vector<RatFunc> &row, int top) {
+std::string auxiliaryText(const std::vector<RatFunc> &row, int top, DecimalWriter &writer) {
+    DenominatorTexts dens;
     std::string out;
     for (std::size_t j = 0; j < row.size(); ++j) {
         const RatFunc &c = row[j];
@@ -252,7 +271,7 @@ std::string auxiliaryText(const std::vector<RatFunc> &row, int top) {
                     factor += " ";
             }
         } else {
-            factor = "(" + text(c) + ")";
+            factor = "(" + text(c, writer, dens) + ")";
         }
         factor += powerText(power);
         if (out.empty())
@@ -264,91 +283,84 @@ std::string auxiliaryText(const std::vector<RatFunc> &row, int top) {
     return out;
 }
 
-// A polynomial in ε on FLINT, whose products (Kronecker substitution and beyond) are what the
-// table's rows cost.
-class FPoly {
-public:
-    FPoly() { fmpz_poly_init(m_p); }
-    FPoly(const FPoly &o) {
-        fmpz_poly_init(m_p);
-        fmpz_poly_set(m_p, o.m_p);
-    }
-    FPoly(FPoly &&o) noexcept {
-        fmpz_poly_init(m_p);
-        fmpz_poly_swap(m_p, o.m_p);
-    }
-    FPoly &operator=(FPoly o) noexcept {
-        fmpz_poly_swap(m_p, o.m_p);
-        return *this;
-    }
-    ~FPoly() { fmpz_poly_clear(m_p); }
-
-    static FPoly constant(const mpz_class &c) {
-        FPoly f;
-        fmpz_t x;
-        fmpz_init(x);
-        fmpz_set_mpz(x, c.get_mpz_t());
-        fmpz_poly_set_fmpz(f.m_p, x);
-        fmpz_clear(x);
-        return f;
-    }
-
-    fmpz_poly_struct *get() { return m_p; }
-    const fmpz_poly_struct *get() const { return m_p; }
-    bool isZero() const { return fmpz_poly_is_zero(m_p); }
-    int degree() const { return static_cast<int>(fmpz_poly_degree(m_p)); }
-    slong length() const { return fmpz_poly_length(m_p); }
-    const fmpz *coefficient(slong k) const { return m_p->coeffs + k; }
-
-    ZPoly toZPoly() const {
-        ZPoly z(static_cast<std::size_t>(length()));
-        for (slong k = 0; k < length(); ++k)
-            fmpz_get_mpz(z[k].get_mpz_t(), coefficient(k));
-        return z;
-    }
-    // As mpz_sizeinbase counts: a zero coefficient inside takes one digit.
-    long bitCount() const {
-        long bits = 0;
-        for (slong k = 0; k < length(); ++k)
-            bits += std::max<long>(1, static_cast<long>(fmpz_bits(coefficient(k))));
-        return bits;
-    }
-    int lowestSign() const {
-        for (slong k = 0; k < length(); ++k)
-            if (const int s = fmpz_sgn(coefficient(k)); s != 0)
-                return s;
-        return 0;
-    }
-
-private:
-    fmpz_poly_t m_p;
-};
+int lowestSign(const ZPoly &p) {
+    for (const mpz_class &c : p)
+        if (c != 0)
+            return sgn(c);
+    return 0;
+}
 
 // A row of the table as polynomials in ε: entry j is entries[j] / scale.
 struct Row {
-    std::vector<FPoly> entries;
-    FPoly scale = FPoly::constant(1);
+    std::vector<ZPoly> entries;
+    ZPoly scale{1};
 };
+
+ZPoly crossTerm(const ZPoly &a, const ZPoly &b, const ZPoly &c, const ZPoly &d) {
+    ZPoly r = multiply(a, b);
+    const ZPoly s = multiply(c, d);
+    if (r.size() < s.size())
+        r.resize(s.size(), 0);
+    for (std::size_t k = 0; k < s.size(); ++k)
+        r[k] -= s[k];
+    trim(r);
+    return r;
+}
+
+// p at a fixed point modulo a prime: a check of a quotient that costs nothing next to it.
+std::uint64_t residue(const ZPoly &p) {
+    constexpr std::uint64_t prime = 2147483647, point = 1234567;
+    std::uint64_t r = 0;
+    for (std::size_t k = p.size(); k-- > 0;)
+        r = (r * point + mpz_fdiv_ui(p[k].get_mpz_t(), prime)) % prime;
+    return r;
+}
+
+// p / h where the identity makes it exact: the quotient from the top terms alone, its exactness
+// confirmed modulo a prime (a failure leaves the row undivided, never wrong).
+bool exactQuotient(const ZPoly &p, const ZPoly &h, std::uint64_t rh, ZPoly &q) {
+    constexpr std::uint64_t prime = 2147483647;
+    if (p.empty()) {
+        q.clear();
+        return true;
+    }
+    const int dh = degree(h), dq = degree(p) - dh;
+    if (dq < 0)
+        return false;
+    ZPoly r(p.begin() + dh, p.end()); // r[i] stands for p[i + dh]
+    q.assign(dq + 1, 0);
+    for (int k = dq; k >= 0; --k) {
+        if (!mpz_divisible_p(r[k].get_mpz_t(), h.back().get_mpz_t()))
+            return false;
+        mpz_divexact(q[k].get_mpz_t(), r[k].get_mpz_t(), h.back().get_mpz_t());
+        for (int j = std::max(0, dh - k); j < dh; ++j)
+            mpz_submul(r[k - dh + j].get_mpz_t(), q[k].get_mpz_t(), h[j].get_mpz_t());
+    }
+    trim(q);
+    return residue(q) * rh % prime == residue(p);
+}
 
 // Exact division of every entry and the scale by h, or false (and nothing changed) where one
 // does not divide.
-bool divideRow(Row &row, const FPoly &h) {
-    if (h.degree() == 0 && fmpz_is_pm1(h.coefficient(0))) {
+bool divideRow(Row &row, const ZPoly &h) {
+    if (degree(h) == 0 && abs(h[0]) == 1) {
         // Values are the same either way; the sign keeps the rows the minors.
-        if (fmpz_sgn(h.coefficient(0)) < 0) {
-            fmpz_poly_neg(row.scale.get(), row.scale.get());
-            for (FPoly &e : row.entries)
-                fmpz_poly_neg(e.get(), e.get());
+        if (h[0] < 0) {
+            for (mpz_class &x : row.scale)
+                x = -x;
+            for (ZPoly &e : row.entries)
+                for (mpz_class &x : e)
+                    x = -x;
         }
         return true;
     }
-    std::vector<FPoly> quotients(row.entries.size());
-    FPoly scale;
-    if (!fmpz_poly_divides(scale.get(), row.scale.get(), h.get()))
+    const std::uint64_t rh = residue(h);
+    std::vector<ZPoly> quotients(row.entries.size());
+    ZPoly scale;
+    if (!exactQuotient(row.scale, h, rh, scale))
         return false;
     for (std::size_t j = 0; j < row.entries.size(); ++j)
-        if (!row.entries[j].isZero() &&
-            !fmpz_poly_divides(quotients[j].get(), row.entries[j].get(), h.get()))
+        if (!exactQuotient(row.entries[j], h, rh, quotients[j]))
             return false;
     row.entries = std::move(quotients);
     row.scale = std::move(scale);
@@ -357,44 +369,36 @@ bool divideRow(Row &row, const FPoly &h) {
 
 // The common integer factor and power of ε of a row, which no later exact division expects.
 void removeContent(Row &row) {
-    fmpz_t g, c;
-    fmpz_init(g);
-    fmpz_init(c);
-    fmpz_poly_content(g, row.scale.get());
-    auto lowest = [](const FPoly &p) {
-        slong k = 0;
-        while (fmpz_is_zero(p.coefficient(k)))
-            ++k;
-        return k;
-    };
-    slong low = lowest(row.scale);
-    for (const FPoly &e : row.entries) {
-        if (e.isZero())
+    mpz_class g = content(row.scale);
+    int low = lowestIndex(row.scale);
+    for (const ZPoly &e : row.entries) {
+        if (e.empty())
             continue;
-        fmpz_poly_content(c, e.get());
-        fmpz_gcd(g, g, c);
-        low = std::min(low, lowest(e));
+        mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), content(e).get_mpz_t());
+        low = std::min(low, lowestIndex(e));
     }
-    fmpz_poly_shift_right(row.scale.get(), row.scale.get(), low);
-    fmpz_poly_scalar_divexact_fmpz(row.scale.get(), row.scale.get(), g);
-    for (FPoly &e : row.entries) {
-        if (e.isZero())
+    for (ZPoly *p : {&row.scale}) {
+        *p = shiftDown(*p, low);
+        for (mpz_class &x : *p)
+            mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), g.get_mpz_t());
+    }
+    for (ZPoly &e : row.entries) {
+        if (e.empty())
             continue;
-        fmpz_poly_shift_right(e.get(), e.get(), low);
-        fmpz_poly_scalar_divexact_fmpz(e.get(), e.get(), g);
+        e = shiftDown(e, low);
+        for (mpz_class &x : e)
+            mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), g.get_mpz_t());
     }
-    fmpz_clear(g);
-    fmpz_clear(c);
 }
 
 // The ε entries grow in degree and size from row to row; their multiplications cost about their
 // size times their degree.
 void chargeEpsilonWork(const Row &row, long &work) {
-    long bits = row.scale.bitCount();
-    int d = row.scale.degree();
-    for (const FPoly &e : row.entries) {
-        bits += e.bitCount();
-        d = std::max(d, e.degree());
+    long bits = bitCount(row.scale);
+    int d = degree(row.scale);
+    for (const ZPoly &e : row.entries) {
+        bits += bitCount(e);
+        d = std::max(d, degree(e));
     }
     if (d <= 0)
         return;
@@ -416,36 +420,25 @@ RouthTable specialTable(const Polynomial &p, IntegerTable &start) {
     std::vector<Row> rows(n + 1);
     for (int k = 0; k <= 1; ++k)
         for (const mpz_class &c : start.rows[k])
-            rows[k].entries.push_back(c == 0 ? FPoly() : FPoly::constant(c));
-    const FPoly zero;
-    auto entry = [&](int k, std::size_t j) -> const FPoly & {
+            rows[k].entries.push_back(c == 0 ? ZPoly{} : ZPoly{c});
+    auto entry = [&](int k, std::size_t j) -> const ZPoly & {
+        static const ZPoly zero;
         return j < rows[k].entries.size() ? rows[k].entries[j] : zero;
     };
     int firstZeroRow = -1, restart = 1;
     long epsilonWork = 0;
     bool fractionFree = true;
-    FPoly product;
-    auto withScale = [&](const FPoly &f) {
-        FPoly r;
-        fmpz_t s;
-        fmpz_init(s);
-        fmpz_set_mpz(s, start.scale.get_mpz_t());
-        fmpz_poly_scalar_mul_fmpz(r.get(), f.get(), s);
-        fmpz_clear(s);
-        return r;
-    };
+    DecimalWriter writer;
     for (int k = 1; k <= n; ++k) {
         Row &row = rows[k];
         if (k >= 2) {
             const Row &a = rows[k - 1], &b = rows[k - 2];
             const std::size_t size = static_cast<std::size_t>((n - k) / 2 + 1);
             row.entries.resize(size);
-            for (std::size_t j = 0; j < size; ++j) {
-                fmpz_poly_mul(row.entries[j].get(), a.entries[0].get(), entry(k - 2, j + 1).get());
-                fmpz_poly_mul(product.get(), b.entries[0].get(), entry(k - 1, j + 1).get());
-                fmpz_poly_sub(row.entries[j].get(), row.entries[j].get(), product.get());
-            }
-            fmpz_poly_mul(row.scale.get(), b.scale.get(), a.entries[0].get());
+            for (std::size_t j = 0; j < size; ++j)
+                row.entries[j] =
+                    crossTerm(a.entries[0], entry(k - 2, j + 1), b.entries[0], entry(k - 1, j + 1));
+            row.scale = multiply(b.scale, a.entries[0]);
             // Where the identity should have divided and did not, the common factors go; from
             // the cases tried it never happens.
             if (k - 3 >= restart && !divideRow(row, rows[k - 3].entries[0])) {
@@ -455,25 +448,26 @@ RouthTable specialTable(const Polynomial &p, IntegerTable &start) {
             chargeEpsilonWork(row, epsilonWork);
         }
         const bool allZero = std::all_of(row.entries.begin(), row.entries.end(),
-                                         [](const FPoly &e) { return e.isZero(); });
+                                         [](const ZPoly &e) { return e.empty(); });
         if (allZero) {
             const int top = n - k + 1;
             const Row &above = rows[k - 1];
             std::vector<RatFunc> aux;
-            const ZPoly scale = withScale(above.scale).toZPoly();
-            for (const FPoly &e : above.entries)
-                aux.push_back(lowestTerms(e.toZPoly(), scale));
-            t.special.push_back({k, RouthSpecial::Kind::ZeroRow, auxiliaryText(aux, top)});
-            for (std::size_t j = 0; j < row.entries.size(); ++j)
-                fmpz_poly_scalar_mul_si(row.entries[j].get(), above.entries[j].get(),
-                                        top - 2 * static_cast<slong>(j));
+            for (const ZPoly &e : above.entries)
+                aux.push_back(lowestTerms(e, multiply(above.scale, {start.scale})));
+            t.special.push_back({k, RouthSpecial::Kind::ZeroRow, auxiliaryText(aux, top, writer)});
+            for (std::size_t j = 0; j < row.entries.size(); ++j) {
+                row.entries[j] = above.entries[j];
+                for (mpz_class &c : row.entries[j])
+                    c *= top - 2 * static_cast<int>(j);
+            }
             row.scale = above.scale;
             restart = k;
             if (firstZeroRow < 0)
                 firstZeroRow = k;
         }
-        if (row.entries[0].isZero()) {
-            fmpz_poly_shift_left(row.entries[0].get(), withScale(row.scale).get(), 1);
+        if (row.entries[0].empty()) {
+            row.entries[0] = multiply(row.scale, {0, start.scale});
             t.special.push_back({k, RouthSpecial::Kind::Epsilon, {}});
             restart = k;
         }
@@ -482,16 +476,17 @@ RouthTable specialTable(const Polynomial &p, IntegerTable &start) {
     if (fractionFree && t.special.size() == 1 && t.special[0].row == 1 &&
         t.special[0].kind == RouthSpecial::Kind::Epsilon)
         for (int k = 1; k <= n; ++k)
-            start.minors.push_back(rows[k].entries[0].toZPoly().at(0));
+            start.minors.push_back(rows[k].entries[0][0]);
     for (int k = 0; k <= n; ++k) {
         t.powers.push_back(std::string("p^").append(std::to_string(n - k)));
         std::vector<std::string> texts;
-        const ZPoly scale = withScale(rows[k].scale).toZPoly();
+        const ZPoly scale = multiply(rows[k].scale, {start.scale});
         const mpz_class scaleContent = content(scale);
-        for (const FPoly &e : rows[k].entries)
-            texts.push_back(text(lowestTerms(e.toZPoly(), scale, scaleContent)));
+        DenominatorTexts dens;
+        for (const ZPoly &e : rows[k].entries)
+            texts.push_back(text(lowestTerms(e, scale, scaleContent), writer, dens));
         t.rows.push_back(std::move(texts));
-        t.firstColumnSigns.push_back(rows[k].entries[0].lowestSign() * rows[k].scale.lowestSign());
+        t.firstColumnSigns.push_back(lowestSign(rows[k].entries[0]) * lowestSign(rows[k].scale));
     }
     auto changes = [&](int from) {
         int count = 0;

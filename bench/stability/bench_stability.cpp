@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -75,27 +77,30 @@ BENCHMARK(BM_HurwitzMinors)->Arg(40)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the integer rows r_k = (r_(k-1),0 r_(k-2),j+1 - r_(k-2),0 r_(k-1),j+1) /
 // r_(k-3),0, whose first column is the Hurwitz minors; no texts, no rationals.
+std::vector<std::vector<mpz_class>> fractionFreeIntegerTable(const Polynomial &p) {
+    const int n = p.degree();
+    std::vector<std::vector<mpz_class>> rows(n + 1);
+    for (int k = 0; k <= n; ++k)
+        rows[k].assign((n - k) / 2 + 1, 0);
+    for (int i = 0; i <= n; ++i)
+        rows[i % 2][i / 2] = p.coefficients[i].get_num();
+    for (int k = 2; k <= n; ++k)
+        for (std::size_t j = 0; j < rows[k].size(); ++j) {
+            auto at = [&](int r, std::size_t c) {
+                return c < rows[r].size() ? rows[r][c] : mpz_class(0);
+            };
+            mpz_class x = rows[k - 1][0] * at(k - 2, j + 1) - rows[k - 2][0] * at(k - 1, j + 1);
+            if (k >= 4)
+                mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), rows[k - 3][0].get_mpz_t());
+            rows[k][j] = std::move(x);
+        }
+    return rows;
+}
+
 void BM_FractionFreeIntegerTable(benchmark::State &state) {
     const Polynomial p = tenDigitPolynomial(static_cast<int>(state.range(0)));
-    const int n = p.degree();
-    for (auto _ : state) {
-        std::vector<std::vector<mpz_class>> rows(n + 1);
-        for (int k = 0; k <= n; ++k)
-            rows[k].assign((n - k) / 2 + 1, 0);
-        for (int i = 0; i <= n; ++i)
-            rows[i % 2][i / 2] = p.coefficients[i].get_num();
-        for (int k = 2; k <= n; ++k)
-            for (std::size_t j = 0; j < rows[k].size(); ++j) {
-                auto at = [&](int r, std::size_t c) {
-                    return c < rows[r].size() ? rows[r][c] : mpz_class(0);
-                };
-                mpz_class x = rows[k - 1][0] * at(k - 2, j + 1) - rows[k - 2][0] * at(k - 1, j + 1);
-                if (k >= 4)
-                    mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), rows[k - 3][0].get_mpz_t());
-                rows[k][j] = std::move(x);
-            }
-        benchmark::DoNotOptimize(rows);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fractionFreeIntegerTable(p));
 }
 BENCHMARK(BM_FractionFreeIntegerTable)->Arg(40)->Unit(benchmark::kMillisecond);
 
@@ -112,6 +117,48 @@ void BM_ExactCounts(benchmark::State &state) {
         benchmark::DoNotOptimize(exact::exactCounts(d));
 }
 BENCHMARK(BM_ExactCounts)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// The goals as ratios, both sides timed in turn within one run so that a busy machine slows
+// them alike: the Routh table against the yardstick (at most 3), the analysis of an ε table
+// against a regular analysis of the same degree (at most 5).
+template <class Measured, class Reference>
+void compare(benchmark::State &state, Measured measured, Reference reference) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration a{}, b{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        measured();
+        const auto t1 = Clock::now();
+        state.PauseTiming();
+        const auto t2 = Clock::now();
+        reference();
+        b += Clock::now() - t2;
+        state.ResumeTiming();
+        a += t1 - t0;
+    }
+    const double ratio = std::chrono::duration<double>(a) / std::chrono::duration<double>(b);
+    state.counters["ratio"] = ratio;
+    char label[32];
+    std::snprintf(label, sizeof label, "%.2fx the reference", ratio);
+    state.SetLabel(label);
+}
+
+void BM_RouthTableAgainstIntegerTable(benchmark::State &state) {
+    const Polynomial p = tenDigitPolynomial(static_cast<int>(state.range(0)));
+    compare(
+        state, [&] { benchmark::DoNotOptimize(exact::routh(p)); },
+        [&] { benchmark::DoNotOptimize(fractionFreeIntegerTable(p)); });
+}
+BENCHMARK(BM_RouthTableAgainstIntegerTable)->Arg(40)->Unit(benchmark::kMillisecond);
+
+void BM_AnalyzeEpsilonAgainstRegular(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const Polynomial p = epsilonFromTheTop(n), regular = tenDigitPolynomial(n);
+    compare(
+        state, [&] { benchmark::DoNotOptimize(Analyze(p)); },
+        [&] { benchmark::DoNotOptimize(Analyze(regular)); });
+}
+BENCHMARK(BM_AnalyzeEpsilonAgainstRegular)->Arg(40)->Unit(benchmark::kMillisecond);
 
 // Powers of ten over the widest range of exponents whose exact size stays within the bound.
 Polynomial widestSpreadAccepted() {

@@ -1,7 +1,10 @@
 #include "stability/analysis.h"
+#include "stability/routh.h"
+#include "stability/zpoly.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -139,6 +142,228 @@ TEST(Routh, rowsHaveTheirPowersAndTheAuxiliaryPolynomialIsShown) {
     EXPECT_EQ(a.routh.signChanges, 1);
     EXPECT_EQ(analyze({"1", "0", "2", "0", "1"}).routh.special[1].auxiliary, "p^2 + 1");
     EXPECT_EQ(analyze({"1", "2", "1", "0"}).routh.special[0].auxiliary, "p");
+}
+
+// The textbook's Routh table written plainly: every entry a fraction of two polynomials in ε
+// (lowest power first) in lowest terms, computed by the rational recurrence, with the texts of
+// results.h. The table under test comes from fraction-free integer rows and its own writer.
+struct PlainRouth {
+    using ZPoly = exact::ZPoly;
+    struct Fraction {
+        ZPoly num, den{1};
+    };
+
+    static Fraction reduced(ZPoly num, ZPoly den) {
+        if (num.empty())
+            return {};
+        const ZPoly g = exact::gcd(num, den);
+        if (exact::degree(g) > 0) {
+            EXPECT_TRUE(exact::divides(g, num, &num));
+            EXPECT_TRUE(exact::divides(g, den, &den));
+        }
+        mpz_class c = 0;
+        for (const ZPoly *p : {&num, &den})
+            for (const mpz_class &x : *p)
+                mpz_gcd(c.get_mpz_t(), c.get_mpz_t(), x.get_mpz_t());
+        if (den.back() < 0)
+            c = -c;
+        for (ZPoly *p : {&num, &den})
+            for (mpz_class &x : *p)
+                mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), c.get_mpz_t());
+        return {num, den};
+    }
+    static ZPoly minus(const ZPoly &a, const ZPoly &b) {
+        ZPoly r = a;
+        r.resize(std::max(a.size(), b.size()));
+        for (std::size_t k = 0; k < b.size(); ++k)
+            r[k] -= b[k];
+        exact::trim(r);
+        return r;
+    }
+    // (x y - z w) / x
+    static Fraction cross(const Fraction &x, const Fraction &y, const Fraction &z,
+                          const Fraction &w) {
+        using exact::multiply;
+        const ZPoly num = minus(multiply(multiply(x.num, y.num), multiply(z.den, w.den)),
+                                multiply(multiply(z.num, w.num), multiply(x.den, y.den)));
+        const ZPoly den = multiply(multiply(x.den, y.den), multiply(z.den, w.den));
+        return reduced(multiply(num, x.den), multiply(den, x.num));
+    }
+    static int lowestSign(const ZPoly &p) {
+        for (const mpz_class &c : p)
+            if (c != 0)
+                return sgn(c);
+        return 0;
+    }
+    static int terms(const ZPoly &p) {
+        return static_cast<int>(std::count_if(p.begin(), p.end(), [](auto &c) { return c != 0; }));
+    }
+    static std::string polyText(const ZPoly &p) {
+        std::string out;
+        for (int k = exact::degree(p); k >= 0; --k) {
+            if (p[k] == 0)
+                continue;
+            out += out.empty() ? (p[k] < 0 ? "-" : "") : (p[k] < 0 ? " - " : " + ");
+            if (k == 0 || abs(p[k]) != 1)
+                out += mpz_class(abs(p[k])).get_str();
+            if (k >= 1)
+                out += "ε";
+            if (k >= 2)
+                out += "^" + std::to_string(k);
+        }
+        return out;
+    }
+    static bool isConstant(const Fraction &f) {
+        return exact::degree(f.num) <= 0 && exact::degree(f.den) == 0;
+    }
+    static std::string text(const Fraction &f) {
+        if (f.num.empty())
+            return "0";
+        if (isConstant(f))
+            return ExactText(mpq_class(f.num[0], f.den[0]));
+        if (f.den == ZPoly{1})
+            return polyText(f.num);
+        const std::string num = terms(f.num) > 1 ? "(" + polyText(f.num) + ")" : polyText(f.num);
+        const bool bare = terms(f.den) == 1 && (exact::degree(f.den) == 0 || f.den.back() == 1);
+        return num + "/" + (bare ? polyText(f.den) : "(" + polyText(f.den) + ")");
+    }
+    static std::string auxiliaryText(const std::vector<Fraction> &row, int top) {
+        std::string out;
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            if (row[j].num.empty())
+                continue;
+            const int power = top - 2 * static_cast<int>(j);
+            const std::string p = power == 0 ? "" : power == 1 ? "p" : "p^" + std::to_string(power);
+            bool negative = false;
+            std::string factor;
+            if (isConstant(row[j])) {
+                const mpq_class q(row[j].num[0], row[j].den[0]);
+                negative = q < 0;
+                if (power == 0 || abs(q) != 1)
+                    factor = ExactText(abs(q)) + (power > 0 && q.get_den() != 1 ? " " : "");
+            } else {
+                factor = "(" + text(row[j]) + ")";
+            }
+            out += out.empty() ? (negative ? "-" : "") : (negative ? " - " : " + ");
+            out += factor + p;
+        }
+        return out;
+    }
+
+    explicit PlainRouth(const Polynomial &p) {
+        const int n = p.degree();
+        std::vector<std::vector<Fraction>> rows(n + 1);
+        for (int k = 0; k <= n; ++k)
+            rows[k].resize((n - k) / 2 + 1);
+        for (int i = 0; i <= n; ++i) {
+            const mpq_class &c = p.coefficients[i];
+            rows[i % 2][i / 2] = reduced(c == 0 ? ZPoly{} : ZPoly{c.get_num()}, {c.get_den()});
+        }
+        auto at = [&](int k, std::size_t j) {
+            return j < rows[k].size() ? rows[k][j] : Fraction{};
+        };
+        int firstZeroRow = -1;
+        for (int k = 1; k <= n; ++k) {
+            for (std::size_t j = 0; k >= 2 && j < rows[k].size(); ++j)
+                rows[k][j] =
+                    cross(rows[k - 1][0], at(k - 2, j + 1), rows[k - 2][0], at(k - 1, j + 1));
+            if (std::all_of(rows[k].begin(), rows[k].end(),
+                            [](const Fraction &f) { return f.num.empty(); })) {
+                const int top = n - k + 1;
+                table.special.push_back(
+                    {k, RouthSpecial::Kind::ZeroRow, auxiliaryText(rows[k - 1], top)});
+                for (std::size_t j = 0; j < rows[k].size(); ++j) {
+                    const int factor = top - 2 * static_cast<int>(j);
+                    rows[k][j] =
+                        reduced(exact::multiply(rows[k - 1][j].num, {factor}), rows[k - 1][j].den);
+                }
+                if (firstZeroRow < 0)
+                    firstZeroRow = k;
+            }
+            if (rows[k][0].num.empty()) {
+                rows[k][0] = {ZPoly{0, 1}, {1}};
+                table.special.push_back({k, RouthSpecial::Kind::Epsilon, {}});
+            }
+        }
+        for (const std::vector<Fraction> &row : rows) {
+            std::vector<std::string> texts;
+            for (const Fraction &f : row)
+                texts.push_back(text(f));
+            table.rows.push_back(texts);
+            table.firstColumnSigns.push_back(lowestSign(row[0].num) * lowestSign(row[0].den));
+        }
+        auto changes = [&](int from) {
+            int count = 0;
+            for (int k = from + 1; k <= n; ++k)
+                count += table.firstColumnSigns[k] != table.firstColumnSigns[k - 1];
+            return count;
+        };
+        table.right = changes(0);
+        table.imaginary =
+            firstZeroRow < 0 ? 0 : (n - firstZeroRow + 1) - 2 * changes(firstZeroRow - 1);
+    }
+    RouthTable table;
+};
+
+void expectSameTable(const Polynomial &p) {
+    const RouthTable expected = PlainRouth(p).table, actual = exact::routh(p);
+    ASSERT_EQ(actual.rows, expected.rows);
+    EXPECT_EQ(actual.firstColumnSigns, expected.firstColumnSigns);
+    ASSERT_EQ(actual.special.size(), expected.special.size());
+    for (std::size_t s = 0; s < expected.special.size(); ++s) {
+        EXPECT_EQ(actual.special[s].row, expected.special[s].row);
+        EXPECT_EQ(actual.special[s].kind, expected.special[s].kind);
+        EXPECT_EQ(actual.special[s].auxiliary, expected.special[s].auxiliary);
+    }
+    EXPECT_EQ(actual.right, expected.right);
+    EXPECT_EQ(actual.imaginary, expected.imaginary);
+}
+
+// Small coefficients with many zeros make ε rows, zero rows and both; some are fractions.
+TEST(Routh, randomTablesEqualThePlainRationalTable) {
+    std::mt19937 rng(2024);
+    int special = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const int n = 1 + static_cast<int>(rng() % 9);
+        const int range = i % 3 == 0 ? 1 : i % 3 == 1 ? 3 : 1000;
+        std::vector<mpq_class> c;
+        for (int k = 0; k <= n; ++k) {
+            mpq_class x(static_cast<long>(rng() % (2 * range + 1)) - range,
+                        rng() % 6 == 0 ? 1 + rng() % 9 : 1);
+            x.canonicalize();
+            c.push_back(rng() % 3 == 0 ? mpq_class(0) : x);
+        }
+        if (c[0] <= 0)
+            c[0] = 1 + static_cast<long>(rng() % 3);
+        const Polynomial p = Polynomial::fromCoefficients(c);
+        SCOPED_TRACE(PolynomialText(p));
+        special += !exact::integerTable(p).regular;
+        expectSameTable(p);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(special, 1000); // the special rows were exercised
+}
+
+// Entries of hundreds of digits, some of them next to powers of ten, where the digits come in
+// chunks of 19.
+TEST(Routh, largeRegularTablesEqualThePlainRationalTable) {
+    std::mt19937_64 rng(40);
+    const std::vector<std::string> edges{"9999999999999999999",  "10000000000000000000",
+                                         "10000000000000000001", "18446744073709551615",
+                                         "18446744073709551616", "99999999999999999999999999999"};
+    for (int i = 0; i < 6; ++i) {
+        std::vector<mpq_class> c;
+        for (int k = 0; k <= 40; ++k)
+            c.emplace_back(k % 5 == i % 5 ? mpz_class(edges[(k + i) % edges.size()])
+                                          : mpz_class(std::to_string(1 + rng() % 9999999999ULL)));
+        if (i >= 4)
+            c[3] = mpq_class(7, 3);
+        const Polynomial p = Polynomial::fromCoefficients(c);
+        SCOPED_TRACE(PolynomialText(p));
+        ASSERT_TRUE(exact::integerTable(p).regular);
+        expectSameTable(p);
+    }
 }
 
 TEST(Hurwitz, minorsAreExactAndMatchTheCalculators) {
