@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "report/dpartitionreport.h"
 #include "stability/analysis.h"
+#include "stability/discrete.h"
 #include "stability/dpartition.h"
 
 #include <algorithm>
@@ -16,9 +17,10 @@
 namespace cli {
 namespace {
 
-const char kUsage[] = "Использование: zelmar-cli dpartition ФОРМУЛА --param ИМЯ | --params A,B\n"
-                      "                          [--at A=a,B=b] [--json] [--plot ФАЙЛ]\n"
-                      "Подробнее: zelmar-cli --help\n";
+const char kUsage[] =
+    "Использование: zelmar-cli dpartition ФОРМУЛА --param ИМЯ | --params A,B\n"
+    "                          [--at A=a,B=b] [--discrete] [--json] [--plot ФАЙЛ]\n"
+    "Подробнее: zelmar-cli --help\n";
 
 std::pair<std::string, std::string> splitPair(const std::string &text, char mark,
                                               const std::string &what) {
@@ -35,10 +37,23 @@ int runDPartition(const std::vector<std::string> &args, std::ostream &out, std::
         out << helpText();
         return kExitOk;
     }
+    // --discrete is this command's own flag: D(z) and the unit circle.
+    std::vector<std::string> rest;
+    bool discrete = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        if (args[i] == "--discrete" && i > 0)
+            discrete = true;
+        else
+            rest.push_back(args[i]);
+    }
     ParameterArguments a;
     std::string first, second, atA, atB;
     try {
-        a = parseParameterArguments(args, {"--param", "--params", "--at"});
+        a = parseParameterArguments(rest, {"--param", "--params", "--at"});
         if (!a.param.empty() && !a.params.empty())
             throw UsageError("ключи --param и --params вместе не задаются");
         if (!a.params.empty())
@@ -75,8 +90,10 @@ int runDPartition(const std::vector<std::string> &args, std::ostream &out, std::
         const stability::Formula formula = stability::ParseFormula(a.formula);
         const bool two = !first.empty() || (a.param.empty() && formula.parameters.size() == 2);
         if (!two) {
-            const stability::OneParameterPartition d = stability::oneParameterPartition(
-                stability::linearFamily(stability::toParametric(formula, a.param)));
+            const stability::ParametricPolynomial p = stability::toParametric(formula, a.param);
+            const stability::OneParameterPartition d =
+                discrete ? stability::discreteOneParameterPartition(p)
+                         : stability::oneParameterPartition(stability::linearFamily(p));
             if (!a.plot.empty())
                 writeFigure(figures::OnePartitionFigure(d, a.formula), a.plot);
             out << (a.json ? report::OnePartitionJson(d, a.formula) + "\n"
@@ -89,11 +106,19 @@ int runDPartition(const std::vector<std::string> &args, std::ostream &out, std::
             const mpq_class va = stability::ParseCoefficient(atA),
                             vb = stability::ParseCoefficient(atB);
             const stability::Polynomial p = stability::Polynomial::fromCoefficients(t.at(va, vb));
+            if (discrete) {
+                const stability::DiscreteAnalysis an = stability::AnalyzeDiscrete(p);
+                out << (a.json ? report::DiscretePointJson(an) + "\n"
+                               : report::DiscretePointReport(t, va, vb, an));
+                return kExitOk;
+            }
             const stability::Analysis an = stability::Analyze(p);
             out << (a.json ? report::PointJson(an) + "\n" : report::PointReport(t, va, vb, an));
             return kExitOk;
         }
-        const stability::TwoParameterPartition d = stability::twoParameterPartition(t);
+        const stability::TwoParameterPartition d = discrete
+                                                       ? stability::discreteTwoParameterPartition(t)
+                                                       : stability::twoParameterPartition(t);
         if (!a.plot.empty())
             writeFigure(figures::TwoPartitionFigure(d, a.formula), a.plot);
         out << (a.json ? report::TwoPartitionJson(d, a.formula) + "\n"

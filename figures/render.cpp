@@ -224,8 +224,13 @@ void drawTexts(QPainter &p, const QRectF &plot, const Box &view, const Figure &f
             continue;
         const QString text = qs(m.label);
         const QPointF s = toScreen(plot, view, m.at);
-        const double w = fm.horizontalAdvance(text);
+        p.save();
+        QFont font = p.font();
+        font.setBold(m.strong);
+        p.setFont(font);
+        const double w = QFontMetricsF(font).horizontalAdvance(text);
         labels.write(p, QPointF(s.x() - w / 2, s.y() + fm.ascent() / 2), text);
+        p.restore();
     }
 }
 

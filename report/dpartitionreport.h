@@ -5,6 +5,7 @@
 // one point of that plane.
 
 #include "stability/analysis.h"
+#include "stability/discrete.h"
 #include "stability/dpartition.h"
 
 #include <string>
@@ -22,5 +23,9 @@ std::string TwoPartitionJson(const stability::TwoParameterPartition &d, const st
 std::string PointReport(const stability::TwoParameterPolynomial &t, const mpq_class &a,
                         const mpq_class &b, const stability::Analysis &analysis);
 std::string PointJson(const stability::Analysis &analysis);
+// The same for D(z): as "discrete" would judge it, the counts on the unit circle.
+std::string DiscretePointReport(const stability::TwoParameterPolynomial &t, const mpq_class &a,
+                                const mpq_class &b, const stability::DiscreteAnalysis &analysis);
+std::string DiscretePointJson(const stability::DiscreteAnalysis &analysis);
 
 } // namespace report

@@ -2,10 +2,13 @@
 
 #include "stability/counts.h"
 #include "stability/elimination.h"
+#include "stability/range.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <numeric>
 
 namespace stability {
 
@@ -88,6 +91,14 @@ std::string fractionText(ZPoly num, ZPoly den) {
         if (exact::divides(g, den, &q))
             den = q;
     }
+    mpz_class content = 0;
+    for (const ZPoly *p : {&num, &den})
+        for (const mpz_class &c : *p)
+            mpz_gcd(content.get_mpz_t(), content.get_mpz_t(), c.get_mpz_t());
+    if (content > 1)
+        for (ZPoly *p : {&num, &den})
+            for (mpz_class &c : *p)
+                mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), content.get_mpz_t());
     if (den.back() < 0)
         for (ZPoly *p : {&num, &den})
             for (mpz_class &c : *p)
@@ -115,6 +126,22 @@ std::string lineText(const mpz_class &c0, const mpz_class &ca, const mpz_class &
     return parameterPolynomialText(p, {a, b}) + " = 0";
 }
 
+// "B - 0.208712A = 0" for a line known in doubles.
+std::string doubleLineText(double c0, double ca, double cb, const std::string &a,
+                           const std::string &b) {
+    std::string s;
+    for (const auto &[c, name] :
+         {std::pair{cb, b}, std::pair{ca, a}, std::pair{c0, std::string()}}) {
+        if (c == 0)
+            continue;
+        char number[32];
+        std::snprintf(number, sizeof number, "%.6g", std::abs(c));
+        s += s.empty() ? (c < 0 ? "-" : "") : (c < 0 ? " - " : " + ");
+        s += std::abs(c) == 1 && !name.empty() ? name : number + name;
+    }
+    return (s.empty() ? "0" : s) + " = 0";
+}
+
 // The rational with the smallest denominator in the open interval (lo, hi), lo < hi.
 mpq_class simplestBetween(const mpq_class &lo, const mpq_class &hi) {
     if (lo < 0 && hi > 0)
@@ -136,7 +163,49 @@ mpq_class simplestBetween(const mpq_class &lo, const mpq_class &hi) {
 
 } // namespace
 
-OneParameterPartition oneParameterPartition(const LinearFamily &family) {
+namespace {
+
+// (1 + w)^k (1 - w)^(n - k), ascending in w.
+std::vector<mpz_class> wBasis(int n, int k) {
+    std::vector<mpz_class> b{1};
+    for (int i = 0; i < n; ++i) {
+        b.push_back(0);
+        for (std::size_t j = b.size() - 1; j > 0; --j)
+            b[j] += (i < k ? 1 : -1) * b[j - 1];
+    }
+    return b;
+}
+
+// W(w) of D(z) (both ascending) with the nominal degree n.
+ZPoly wOf(const ZPoly &d, int n) {
+    ZPoly w(static_cast<std::size_t>(n) + 1, 0);
+    for (int k = 0; k < static_cast<int>(d.size()); ++k) {
+        if (d[k] == 0)
+            continue;
+        const std::vector<mpz_class> b = wBasis(n, k);
+        for (int j = 0; j <= n; ++j)
+            w[j] += d[k] * b[j];
+    }
+    exact::trim(w);
+    return w;
+}
+
+// D(z) of degree n (ascending) on the circle: W's right, imaginary plus its degree drop (the
+// roots at z = -1), left. Nothing when D's degree is below n: a sample must not sit there.
+std::optional<PartitionCounts> circleCounts(const ZPoly &d, int n) {
+    if (exact::degree(d) != n || n < 1)
+        return std::nullopt;
+    const ZPoly w = wOf(d, n);
+    const int m = exact::degree(w);
+    if (m < 1)
+        return PartitionCounts{0, n, 0};
+    const Counts c = exact::exactCounts(w);
+    return PartitionCounts{c.right, c.imaginary + (n - m), m - c.right - c.imaginary};
+}
+
+using LineCounter = std::function<std::optional<PartitionCounts>(const mpq_class &)>;
+
+OneParameterPartition partitionAlong(const LinearFamily &family, const LineCounter &countsAtK) {
     OneParameterPartition r;
     r.family = family;
     r.crossings = axisCrossings(family);
@@ -158,20 +227,52 @@ OneParameterPartition oneParameterPartition(const LinearFamily &family) {
             r.cuts.push_back(std::move(c));
     for (std::size_t i = 0; i <= r.cuts.size(); ++i) {
         RealSegment s;
-        mpq_class sample = 0;
         if (i > 0)
             s.low = r.cuts[i - 1];
         if (i < r.cuts.size())
             s.high = r.cuts[i];
-        if (s.low && s.high)
-            sample = rationalBetween(*s.low, *s.high);
-        else if (s.low)
-            sample = s.low->hi + 1;
-        else if (s.high)
-            sample = s.high->lo - 1;
-        s.counts = countsOf(linearAt(family, sample));
+        // The simplest point first; a point the counter refuses gives way to one nearer an end.
+        std::optional<AlgebraicReal> high = s.high;
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            mpq_class sample = 0;
+            if (s.low && high)
+                sample = rationalBetween(*s.low, *high);
+            else if (s.low)
+                sample = s.low->hi + 1 + attempt;
+            else if (high)
+                sample = high->lo - 1 - attempt;
+            else
+                sample = attempt;
+            if (const auto c = countsAtK(sample)) {
+                s.counts = *c;
+                break;
+            }
+            if (s.low)
+                high = algebraicFromRational(sample);
+        }
         r.segments.push_back(std::move(s));
     }
+    return r;
+}
+
+} // namespace
+
+OneParameterPartition oneParameterPartition(const LinearFamily &family) {
+    return partitionAlong(family, [&](const mpq_class &k) -> std::optional<PartitionCounts> {
+        return countsOf(linearAt(family, k));
+    });
+}
+
+OneParameterPartition discreteOneParameterPartition(const ParametricPolynomial &d) {
+    const LinearFamily z = linearFamily(d);
+    const int n = std::max(exact::degree(z.d), exact::degree(z.n));
+    const ParametricPolynomial w = wTransform(d);
+    if (w.degree() < 1)
+        throw ParseError("Все корни D(z) при любом значении параметра равны -1", "");
+    OneParameterPartition r = partitionAlong(
+        linearFamily(w), [&](const mpq_class &k) { return circleCounts(linearAt(z, k), n); });
+    r.discrete = true;
+    r.zFamily = z;
     return r;
 }
 
@@ -336,33 +437,414 @@ std::vector<std::map<std::pair<int, int>, mpq_class>> hurwitzMinors(const Affine
     return minors;
 }
 
+// "2 - AB > 0", "5AB - A^2 - B^2 > 0": the integer primitive form (a positive factor keeps the
+// sign) with its positive terms first; all negative, the other side: "A + B < 0".
 std::string conditionText(const std::map<std::pair<int, int>, mpq_class> &terms,
                           const TwoParameterPolynomial &t) {
-    ParameterPolynomial p;
-    mpz_class common = 0;
-    for (const auto &[e, c] : terms)
-        p.terms[{e.first, e.second}] = c;
-    // A positive factor does not change the sign: the integer primitive form reads best.
     mpz_class den = 1, num = 0;
-    for (const auto &[e, c] : p.terms) {
+    for (const auto &[e, c] : terms)
         mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), c.get_den_mpz_t());
+    for (const auto &[e, c] : terms) {
+        const mpq_class scaled = c * den;
+        mpz_gcd(num.get_mpz_t(), num.get_mpz_t(), scaled.get_num_mpz_t());
     }
-    for (auto &[e, c] : p.terms) {
-        c *= den;
-        mpz_gcd(num.get_mpz_t(), num.get_mpz_t(), c.get_num_mpz_t());
+    ParameterPolynomial positive, negative;
+    for (const auto &[e, c] : terms) {
+        const mpq_class scaled = c * den / num;
+        if (scaled > 0)
+            positive.terms[{e.first, e.second}] = scaled;
+        else
+            negative.terms[{e.first, e.second}] = -scaled;
     }
-    if (num > 1)
-        for (auto &[e, c] : p.terms)
-            c /= num;
-    (void)common;
-    return parameterPolynomialText(p, {t.first, t.second}) + " > 0";
+    const std::vector<std::string> names{t.first, t.second};
+    if (positive.isZero())
+        return parameterPolynomialText(negative, names) + " < 0";
+    std::string s = parameterPolynomialText(positive, names);
+    if (!negative.isZero()) {
+        // Integer terms of one sign: the only separators are " + ".
+        std::string rest = parameterPolynomialText(negative, names);
+        for (std::size_t at = rest.find(" + "); at != std::string::npos;
+             at = rest.find(" + ", at + 3))
+            rest.replace(at, 3, " - ");
+        s += " - " + rest;
+    }
+    return s + " > 0";
 }
 
 } // namespace
 
-TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polynomial) {
+namespace {
+
+ZPoly ascendingAt(const TwoParameterPolynomial &t, const mpq_class &a, const mpq_class &b) {
+    const std::vector<mpq_class> descending = t.at(a, b);
+    ZPoly d = exact::fromRational(QPoly(descending.rbegin(), descending.rend()));
+    exact::trim(d);
+    return d;
+}
+
+using Grid = std::vector<std::vector<mpq_class>>;
+
+// Trailing zero columns and rows removed, as TwoParameterPolynomial keeps its coefficients.
+void trimGrid(Grid &g) {
+    std::size_t columns = 0;
+    for (const auto &row : g)
+        for (std::size_t j = 0; j < row.size(); ++j)
+            if (row[j] != 0)
+                columns = std::max(columns, j + 1);
+    for (auto &row : g)
+        row.resize(columns);
+    while (!g.empty() &&
+           std::all_of(g.back().begin(), g.back().end(), [](const mpq_class &c) { return c == 0; }))
+        g.pop_back();
+}
+
+// W(w) of D(z), coefficient by coefficient; W's leading coefficients that vanish for all
+// parameters left out.
+TwoParameterPolynomial wTransformOf(const TwoParameterPolynomial &d) {
+    const int n = d.degree();
+    std::size_t rows = 0, columns = 0;
+    for (const Grid &c : d.coefficients) {
+        rows = std::max(rows, c.size());
+        for (const auto &row : c)
+            columns = std::max(columns, row.size());
+    }
+    std::vector<Grid> w(static_cast<std::size_t>(n) + 1,
+                        Grid(rows, std::vector<mpq_class>(columns, 0))); // ascending in w
+    for (int k = 0; k <= n; ++k) {
+        const Grid &c = d.coefficients[n - k]; // the coefficient of z^k
+        const std::vector<mpz_class> b = wBasis(n, k);
+        for (int j = 0; j <= n; ++j)
+            if (b[j] != 0)
+                for (std::size_t i = 0; i < c.size(); ++i)
+                    for (std::size_t m = 0; m < c[i].size(); ++m)
+                        w[j][i][m] += c[i][m] * b[j];
+    }
+    TwoParameterPolynomial r;
+    r.first = d.first;
+    r.second = d.second;
+    for (int j = n; j >= 0; --j) {
+        trimGrid(w[j]);
+        if (r.coefficients.empty() && w[j].empty())
+            continue;
+        r.coefficients.push_back(std::move(w[j]));
+    }
+    return r;
+}
+
+// Where the boundaries meet a line, for the cells' tests: the oscillatory curves exactly (the
+// real roots ω² > 0 of the curve's equation on the line, placed in doubles), the lines in
+// doubles within `margin`.
+struct Meeting {
+    std::vector<std::pair<double, double>> points;
+    bool whole = false; // a boundary runs along the line
+};
+
+class BoundaryMeeter {
+public:
+    BoundaryMeeter(const std::vector<PartitionBoundary> &boundaries, double margin)
+        : m_boundaries(boundaries)
+        , m_margin(margin) {
+        // The finite ends of the curves (ω → 0, ω → ∞): a piece may end inside a cell.
+        for (const PartitionBoundary &b : boundaries) {
+            if (b.kind != PartitionBoundary::Kind::Oscillatory || b.denominator.empty())
+                continue;
+            if (b.denominator[0] != 0)
+                m_ends.push_back({at(b.aNumerator, 0).get_d() / b.denominator[0].get_d(),
+                                  at(b.bNumerator, 0).get_d() / b.denominator[0].get_d()});
+            const int top = exact::degree(b.denominator);
+            if (exact::degree(b.aNumerator) <= top && exact::degree(b.bNumerator) <= top)
+                m_ends.push_back({at(b.aNumerator, top).get_d() / b.denominator.back().get_d(),
+                                  at(b.bNumerator, top).get_d() / b.denominator.back().get_d()});
+        }
+    }
+
+    const std::vector<std::pair<double, double>> &ends() const { return m_ends; }
+
+    // The line through (pa, pb) and (qa, qb), distinct points.
+    Meeting meet(double pa, double pb, double qa, double qb) const {
+        Meeting m;
+        const mpq_class alpha = mpq_class(qb) - mpq_class(pb), beta = mpq_class(pa) - mpq_class(qa);
+        const mpq_class gamma = -(alpha * mpq_class(pa) + beta * mpq_class(pb));
+        mpz_class common = 1;
+        for (const mpq_class *c : {&alpha, &beta, &gamma})
+            mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), c->get_den_mpz_t());
+        const ZPoly ia{mpq_class(alpha * common).get_num()}, ib{mpq_class(beta * common).get_num()},
+            ig{mpq_class(gamma * common).get_num()};
+        const double al = alpha.get_d(), be = beta.get_d(), ga = gamma.get_d();
+        for (const PartitionBoundary &b : m_boundaries) {
+            if (b.kind == PartitionBoundary::Kind::Oscillatory) {
+                ZPoly q = exact::add(exact::add(exact::multiply(b.aNumerator, ia),
+                                                exact::multiply(b.bNumerator, ib)),
+                                     exact::multiply(b.denominator, ig));
+                exact::trim(q);
+                if (q.empty()) {
+                    m.whole = true;
+                    continue;
+                }
+                if (exact::degree(q) < 1)
+                    continue;
+                for (const AlgebraicReal &x : realRoots(q)) {
+                    if (stability::sign(x) <= 0)
+                        continue;
+                    const auto point = boundaryPoint(b, std::sqrt(nearestDouble(x)));
+                    if (std::isfinite(point.first) && std::isfinite(point.second))
+                        m.points.push_back(point);
+                }
+                continue;
+            }
+            const double norm = std::hypot(b.ca, b.cb);
+            if (!(norm > 0))
+                continue;
+            const double det = b.ca * be - b.cb * al;
+            if (std::abs(det) <= 1e-12 * norm * std::hypot(al, be)) {
+                if (std::abs(b.c0 + b.ca * pa + b.cb * pb) <= m_margin * norm)
+                    m.whole = true;
+                continue;
+            }
+            m.points.push_back({(b.cb * ga - b.c0 * be) / det, (b.c0 * al - b.ca * ga) / det});
+        }
+        return m;
+    }
+
+    // Whether a boundary meets the closed segment, or comes within the margin of it.
+    bool meetsSegment(double pa, double pb, double qa, double qb) const {
+        const Meeting m = meet(pa, pb, qa, qb);
+        if (m.whole)
+            return true;
+        auto near = [&](double a, double b) {
+            const double da = qa - pa, db = qb - pb;
+            const double t =
+                std::clamp(((a - pa) * da + (b - pb) * db) / (da * da + db * db), 0.0, 1.0);
+            return std::hypot(pa + t * da - a, pb + t * db - b) <= m_margin;
+        };
+        for (const auto &[a, b] : m.points)
+            if (near(a, b))
+                return true;
+        for (const auto &[a, b] : m_ends)
+            if (near(a, b))
+                return true;
+        return false;
+    }
+
+private:
+    const std::vector<PartitionBoundary> &m_boundaries;
+    double m_margin;
+    std::vector<std::pair<double, double>> m_ends;
+};
+
+using PlaneCounter =
+    std::function<std::optional<PartitionCounts>(const mpq_class &, const mpq_class &)>;
+
+// The box split into kGrid × kGrid cells: fine enough that a region narrower than a few cells is
+// rare in a textbook plane, coarse enough for a fraction of a second.
+constexpr int kGrid = 256;
+
+void findRegions(TwoParameterPartition &r, const PlaneCounter &countsAtPoint) {
+    const int n = kGrid;
+    r.columns = r.rows = n;
+    const double w = (r.right - r.left) / n, h = (r.top - r.bottom) / n;
+    const double margin = 1e-9 * std::max(r.right - r.left, r.top - r.bottom);
+    const BoundaryMeeter meeter(r.boundaries, margin);
+    auto xAt = [&](int i) { return i == n ? r.right : r.left + i * w; };
+    auto yAt = [&](int j) { return j == n ? r.top : r.bottom + j * h; };
+
+    // Open: no boundary meets the closed cell.
+    std::vector<char> open(static_cast<std::size_t>(n) * n, 1);
+    auto spanOf = [&](double from, double to, double origin, double step) {
+        const int lo = static_cast<int>(std::max(-1.0, std::floor((from - origin) / step)));
+        const int hi = static_cast<int>(std::min(double(n), std::floor((to - origin) / step)));
+        return std::pair<int, int>(std::max(lo, 0), std::min(hi, n - 1));
+    };
+    for (int j = 0; j <= n; ++j) {
+        const double y = yAt(j);
+        auto close = [&](int i) {
+            if (j < n)
+                open[j * n + i] = 0;
+            if (j > 0)
+                open[(j - 1) * n + i] = 0;
+        };
+        const Meeting m = meeter.meet(r.left, y, r.right, y);
+        for (const auto &[a, b] : m.points) {
+            const auto [lo, hi] = spanOf(a - margin, a + margin, r.left, w);
+            for (int i = lo; i <= hi; ++i)
+                close(i);
+        }
+        if (m.whole)
+            for (int i = 0; i < n; ++i)
+                close(i);
+    }
+    for (int i = 0; i <= n; ++i) {
+        const double x = xAt(i);
+        auto close = [&](int j) {
+            if (i < n)
+                open[j * n + i] = 0;
+            if (i > 0)
+                open[j * n + i - 1] = 0;
+        };
+        const Meeting m = meeter.meet(x, r.bottom, x, r.top);
+        for (const auto &[a, b] : m.points) {
+            const auto [lo, hi] = spanOf(b - margin, b + margin, r.bottom, h);
+            for (int j = lo; j <= hi; ++j)
+                close(j);
+        }
+        if (m.whole)
+            for (int j = 0; j < n; ++j)
+                close(j);
+    }
+    for (const auto &[a, b] : meeter.ends()) {
+        const auto [i0, i1] = spanOf(a - margin, a + margin, r.left, w);
+        const auto [j0, j1] = spanOf(b - margin, b + margin, r.bottom, h);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i)
+                open[j * n + i] = 0;
+    }
+
+    // Parts: open cells joined through their common edges.
+    std::vector<int> part(open.size(), -1);
+    int parts = 0;
+    for (std::size_t start = 0; start < open.size(); ++start) {
+        if (!open[start] || part[start] >= 0)
+            continue;
+        std::vector<std::size_t> stack{start};
+        part[start] = parts;
+        while (!stack.empty()) {
+            const int cell = static_cast<int>(stack.back());
+            stack.pop_back();
+            const int c = cell % n, row = cell / n;
+            const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto &st : steps) {
+                const int nc = c + st[0], nr = row + st[1];
+                if (nc < 0 || nr < 0 || nc >= n || nr >= n)
+                    continue;
+                const std::size_t next = static_cast<std::size_t>(nr) * n + nc;
+                if (open[next] && part[next] < 0) {
+                    part[next] = parts;
+                    stack.push_back(next);
+                }
+            }
+        }
+        ++parts;
+    }
+
+    // Depth: the Chebyshev distance in cells to the nearest closed cell or the box's edge, so the
+    // deepest cell of a part is the centre of the largest square inside it.
+    std::vector<int> depth(open.size());
+    for (std::size_t i = 0; i < open.size(); ++i)
+        depth[i] = open[i] ? n : 0;
+    auto depthAt = [&](int c, int row) {
+        return c < 0 || row < 0 || c >= n || row >= n ? 0 : depth[row * n + c];
+    };
+    for (int row = 0; row < n; ++row)
+        for (int c = 0; c < n; ++c) {
+            int &d = depth[row * n + c];
+            for (const auto &[dc, dr] : {std::pair{-1, 0}, {-1, -1}, {0, -1}, {1, -1}})
+                d = std::min(d, depthAt(c + dc, row + dr) + 1);
+        }
+    for (int row = n - 1; row >= 0; --row)
+        for (int c = n - 1; c >= 0; --c) {
+            int &d = depth[row * n + c];
+            for (const auto &[dc, dr] : {std::pair{1, 0}, {1, 1}, {0, 1}, {-1, 1}})
+                d = std::min(d, depthAt(c + dc, row + dr) + 1);
+        }
+
+    // Each part's deepest cell (the first in scan order among equals) and its counts there.
+    std::vector<std::size_t> deepest(parts, 0);
+    std::vector<int> bestDepth(parts, -1);
+    for (std::size_t i = 0; i < open.size(); ++i)
+        if (part[i] >= 0 && depth[i] > bestDepth[part[i]]) {
+            bestDepth[part[i]] = depth[i];
+            deepest[part[i]] = i;
+        }
+    auto centreOf = [&](std::size_t cell) {
+        return std::pair<double, double>(r.left + (static_cast<int>(cell % n) + 0.5) * w,
+                                         r.bottom + (static_cast<int>(cell / n) + 0.5) * h);
+    };
+    struct Sample {
+        mpq_class a, b;
+        PartitionCounts counts;
+    };
+    std::vector<std::optional<Sample>> samples(parts);
+    for (int p = 0; p < parts; ++p) {
+        const auto [x, y] = centreOf(deepest[p]);
+        // The cells within depth - 1 of the deepest are open: the simplest rationals in the middle
+        // half of that square, then in its quarters.
+        const double sw = (bestDepth[p] - 0.5) * w, sh = (bestDepth[p] - 0.5) * h;
+        const double offsets[5][2] = {{0, 0}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+        for (const auto &[ox, oy] : offsets) {
+            const double cx = x + ox * sw / 2, cy = y + oy * sh / 2, rx = ox == 0 ? sw / 2 : sw / 4,
+                         ry = oy == 0 ? sh / 2 : sh / 4;
+            const mpq_class a = simplestBetween(mpq_class(cx - rx), mpq_class(cx + rx)),
+                            b = simplestBetween(mpq_class(cy - ry), mpq_class(cy + ry));
+            if (const auto c = countsAtPoint(a, b)) {
+                samples[p] = Sample{a, b, *c};
+                break;
+            }
+        }
+    }
+
+    // Parts with equal counts that a boundary-free segment links across a closed cell are one
+    // region the grid pinched.
+    std::vector<int> leader(parts);
+    std::iota(leader.begin(), leader.end(), 0);
+    std::function<int(int)> find = [&](int p) {
+        return leader[p] == p ? p : leader[p] = find(leader[p]);
+    };
+    std::map<std::pair<int, int>, int> tries;
+    for (int row = 0; row < n; ++row)
+        for (int c = 0; c < n; ++c) {
+            if (open[row * n + c])
+                continue;
+            std::vector<std::size_t> around;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int nc = c + dc, nr = row + dr;
+                    if (nc < 0 || nr < 0 || nc >= n || nr >= n)
+                        continue;
+                    const std::size_t cell = static_cast<std::size_t>(nr) * n + nc;
+                    if (part[cell] >= 0 && samples[part[cell]])
+                        around.push_back(cell);
+                }
+            for (std::size_t i = 0; i < around.size(); ++i)
+                for (std::size_t k = i + 1; k < around.size(); ++k) {
+                    const int p = find(part[around[i]]), q = find(part[around[k]]);
+                    if (p == q || !(samples[p]->counts == samples[q]->counts))
+                        continue;
+                    if (tries[{std::min(p, q), std::max(p, q)}]++ >= 8)
+                        continue;
+                    const auto [pa, pb] = centreOf(around[i]);
+                    const auto [qa, qb] = centreOf(around[k]);
+                    if (!meeter.meetsSegment(pa, pb, qa, qb))
+                        leader[std::max(p, q)] = std::min(p, q);
+                }
+        }
+
+    // One region per leader, labelled at the deepest cell of its parts.
+    std::vector<int> regionOf(parts, -1);
+    std::vector<int> regionDepth;
+    for (int p = 0; p < parts; ++p) {
+        const int l = find(p);
+        if (!samples[p])
+            continue;
+        if (regionOf[l] < 0) {
+            regionOf[l] = static_cast<int>(r.regions.size());
+            r.regions.push_back({samples[p]->a, samples[p]->b, samples[p]->counts});
+            regionDepth.push_back(bestDepth[p]);
+        } else if (bestDepth[p] > regionDepth[regionOf[l]]) {
+            r.regions[regionOf[l]] = {samples[p]->a, samples[p]->b, samples[p]->counts};
+            regionDepth[regionOf[l]] = bestDepth[p];
+        }
+    }
+    r.cells.assign(open.size(), -1);
+    for (std::size_t i = 0; i < open.size(); ++i)
+        if (part[i] >= 0 && samples[part[i]])
+            r.cells[i] = regionOf[find(part[i])];
+}
+
+TwoParameterPartition planePartition(const TwoParameterPolynomial &polynomial,
+                                     const PlaneCounter &countsAtPoint) {
     TwoParameterPartition r;
     r.polynomial = polynomial;
+    r.degree = polynomial.degree();
     r.parts = affineParts(polynomial);
     const AffineParts &s = r.parts;
     const int n = polynomial.degree();
@@ -407,10 +889,10 @@ TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polyno
         line.c0 = evaluate(p0, xd);
         line.ca = evaluate(pa, xd);
         line.cb = evaluate(pb, xd);
-        char buffer[160];
-        std::snprintf(buffer, sizeof buffer, "%.6g + %.6g·%s + %.6g·%s = 0 при ω = %.6g", line.c0,
-                      line.ca, an.c_str(), line.cb, bn.c_str(), std::sqrt(xd));
-        line.text = buffer;
+        line.text = doubleLineText(line.c0, line.ca, line.cb, an, bn);
+        char omega[48];
+        std::snprintf(omega, sizeof omega, " при ω = %.6g", std::sqrt(xd));
+        line.text += omega;
         r.boundaries.push_back(std::move(line));
     };
     if (!det.empty()) {
@@ -424,6 +906,14 @@ TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polyno
             if (!bNum.empty() && exact::divides(g, bNum, &q))
                 bNum = q;
         }
+        mpz_class content = 0;
+        for (const ZPoly *p : {&det, &aNum, &bNum})
+            for (const mpz_class &c : *p)
+                mpz_gcd(content.get_mpz_t(), content.get_mpz_t(), c.get_mpz_t());
+        if (content > 1)
+            for (ZPoly *p : {&det, &aNum, &bNum})
+                for (mpz_class &c : *p)
+                    mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), content.get_mpz_t());
         if (det.back() < 0)
             for (ZPoly *p : {&det, &aNum, &bNum})
                 for (mpz_class &c : *p)
@@ -437,13 +927,17 @@ TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polyno
         b.bText = fractionText(bNum, det);
         b.text = an + "(ω) = " + b.aText + ", " + bn + "(ω) = " + b.bText;
         r.boundaries.push_back(std::move(b));
-        if (exact::degree(det) >= 1)
-            for (const AlgebraicReal &x : realRoots(det)) {
+        // A root of the determinant alone makes the equations inconsistent there (the curve
+        // runs off to infinity); where Cramer's numerators vanish with it, every point of one
+        // line has the root jω.
+        if (exact::degree(g) >= 1)
+            for (const AlgebraicReal &x : realRoots(g)) {
                 if (stability::sign(x) <= 0)
                     continue;
                 const double xd = nearestDouble(x);
                 const bool real = evaluate(r1, xd) != 0 || evaluate(r2, xd) != 0;
-                addSingular(xd, real ? r0 : i0, real ? r1 : i1, real ? r2 : i2);
+                if (real || evaluate(i1, xd) != 0 || evaluate(i2, xd) != 0)
+                    addSingular(xd, real ? r0 : i0, real ? r1 : i1, real ? r2 : i2);
             }
     }
     // Both parameters only in the real (or only in the imaginary) part: the other part fixes
@@ -489,6 +983,18 @@ TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polyno
             const double norm = b.ca * b.ca + b.cb * b.cb;
             points.push_back({-b.c0 * b.ca / norm, -b.c0 * b.cb / norm});
         }
+    // Where two lines cross: the corner of a region, to be shown too.
+    for (std::size_t i = 0; i < r.boundaries.size(); ++i)
+        for (std::size_t k = i + 1; k < r.boundaries.size(); ++k) {
+            const PartitionBoundary &u = r.boundaries[i], &v = r.boundaries[k];
+            if (u.kind == PartitionBoundary::Kind::Oscillatory ||
+                v.kind == PartitionBoundary::Kind::Oscillatory)
+                continue;
+            const double det = u.ca * v.cb - u.cb * v.ca;
+            if (std::abs(det) > 1e-12 * std::hypot(u.ca, u.cb) * std::hypot(v.ca, v.cb))
+                points.push_back(
+                    {(u.cb * v.c0 - u.c0 * v.cb) / det, (u.c0 * v.ca - u.ca * v.c0) / det});
+        }
     double nearest = 1e300;
     for (const auto &[a, bb] : points)
         nearest = std::min(nearest, std::hypot(a, bb));
@@ -508,73 +1014,44 @@ TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polyno
     r.bottom -= padY;
     r.top += padY;
 
-    // Regions: the connected parts of a grid of cells with the same exact counts.
-    r.columns = r.rows = 48;
-    std::vector<PartitionCounts> counts(r.columns * r.rows);
-    // The simplest rational in the middle half of a cell, so the samples read well.
-    auto centre = [&](int c, int row) {
-        const double w = (r.right - r.left) / r.columns, h = (r.top - r.bottom) / r.rows;
-        const double x = r.left + (c + 0.5) * w, y = r.bottom + (row + 0.5) * h;
-        return std::pair<mpq_class, mpq_class>(
-            simplestBetween(mpq_class(x - w / 4), mpq_class(x + w / 4)),
-            simplestBetween(mpq_class(y - h / 4), mpq_class(y + h / 4)));
-    };
-    for (int row = 0; row < r.rows; ++row)
-        for (int c = 0; c < r.columns; ++c) {
-            const auto [a, b] = centre(c, row);
-            const std::vector<mpq_class> descending = polynomial.at(a, b);
-            const QPoly ascending(descending.rbegin(), descending.rend());
-            ZPoly d = exact::fromRational(ascending);
-            exact::trim(d);
-            counts[row * r.columns + c] = countsOf(d);
-        }
-    r.cells.assign(counts.size(), -1);
-    for (std::size_t start = 0; start < counts.size(); ++start) {
-        if (r.cells[start] >= 0)
-            continue;
-        const int index = static_cast<int>(r.regions.size());
-        std::vector<std::size_t> stack{start}, members;
-        r.cells[start] = index;
-        while (!stack.empty()) {
-            const std::size_t cell = stack.back();
-            stack.pop_back();
-            members.push_back(cell);
-            const int c = static_cast<int>(cell) % r.columns,
-                      row = static_cast<int>(cell) / r.columns;
-            const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-            for (const auto &st : steps) {
-                const int nc = c + st[0], nr = row + st[1];
-                if (nc < 0 || nr < 0 || nc >= r.columns || nr >= r.rows)
-                    continue;
-                const std::size_t next = nr * r.columns + nc;
-                if (r.cells[next] < 0 && counts[next] == counts[start]) {
-                    r.cells[next] = index;
-                    stack.push_back(next);
-                }
-            }
-        }
-        // The member nearest the members' mean.
-        double mx = 0, my = 0;
-        for (std::size_t m : members) {
-            mx += static_cast<double>(m % r.columns);
-            my += static_cast<double>(m / r.columns);
-        }
-        mx /= members.size();
-        my /= members.size();
-        std::size_t best = members.front();
-        double bestDistance = 1e300;
-        for (std::size_t m : members) {
-            const double dx = m % r.columns - mx, dy = m / r.columns - my;
-            if (dx * dx + dy * dy < bestDistance) {
-                bestDistance = dx * dx + dy * dy;
-                best = m;
-            }
-        }
-        const auto [a, b] =
-            centre(static_cast<int>(best % r.columns), static_cast<int>(best / r.columns));
-        r.regions.push_back({a, b, counts[start]});
-    }
+    findRegions(r, countsAtPoint);
     return r;
+}
+
+} // namespace
+
+TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polynomial) {
+    return planePartition(
+        polynomial, [&](const mpq_class &a, const mpq_class &b) -> std::optional<PartitionCounts> {
+            const ZPoly d = ascendingAt(polynomial, a, b);
+            if (exact::degree(d) < 1)
+                return std::nullopt;
+            return countsOf(d);
+        });
+}
+
+TwoParameterPartition discreteTwoParameterPartition(const TwoParameterPolynomial &d) {
+    const TwoParameterPolynomial w = wTransformOf(d);
+    if (w.degree() < 1)
+        throw ParseError("Все корни D(z) при любых значениях параметров равны -1", "");
+    const int n = d.degree();
+    TwoParameterPartition r = planePartition(w, [&](const mpq_class &a, const mpq_class &b) {
+        return circleCounts(ascendingAt(d, a, b), n);
+    });
+    r.discrete = true;
+    r.zPolynomial = d;
+    r.degree = n;
+    return r;
+}
+
+PartitionCounts discreteCountsAt(const TwoParameterPolynomial &d, const mpq_class &a,
+                                 const mpq_class &b) {
+    const ZPoly z = ascendingAt(d, a, b);
+    if (exact::degree(z) < 1)
+        throw ParseError("При " + d.first + " = " + ExactText(a) + ", " + d.second + " = " +
+                             ExactText(b) + " полином не зависит от z",
+                         "");
+    return *circleCounts(z, exact::degree(z));
 }
 
 } // namespace stability

@@ -15,8 +15,18 @@
 // Two parameters, D affine in A and B: D(jω) = 0 for ω > 0 is two real linear equations, solved
 // by Cramer's rule into A(ω), B(ω) as rational functions of ω²; where their determinant vanishes
 // at some ω > 0 the equations (if consistent) give a singular line. The free term (ω = 0) and
-// the leading coefficient (ω = ∞) add their curves. Every region found on a grid of rational
-// points is labelled with the exact counts at one of them.
+// the leading coefficient (ω = ∞) add their curves. The regions are the connected parts of the
+// shown box without the boundaries: a grid cell is inside one when no boundary meets its closed
+// edges (found exactly: the real roots of the curve's equation along each grid line) and no end
+// of a curve lies in it; neighbouring such cells join, and so do two parts with the same counts
+// that a boundary-free segment links across a cell the boundaries cross. Each region is labelled
+// once, with the exact counts at a rational point of its most inward cell.
+//
+// A sampled system, D(z) in the parameters: the same partition of W(w) = (1 − w)^n D((1 + w)/(1 −
+// w)) (discrete.h), coefficient by coefficient, its counts read on the unit circle: right is
+// outside, imaginary on, left inside; z = 1 is W's free term, z = −1 the drop of W's degree, and
+// a pair e^(±jθ) is W's ±jω with ω = tg(θ/2). A point where D's own degree drops (a root at
+// infinity, outside both before and after) is never taken as a sample.
 
 #include "stability/algebraic.h"
 #include "stability/locus.h"
@@ -47,9 +57,14 @@ struct OneParameterPartition {
     std::vector<AlgebraicReal> cuts;
     std::vector<AxisCrossing> crossings; // as axisCrossings
     std::vector<RealSegment> segments;   // the whole real line split at the cuts
+    // Discrete: family is W's, zFamily D(z) = D0 + K·D1 as given, the counts on the circle.
+    bool discrete = false;
+    LinearFamily zFamily;
 };
 
 OneParameterPartition oneParameterPartition(const LinearFamily &family);
+// D(z) linear in its parameter; ParseError as linearFamily, or when every root is z = -1.
+OneParameterPartition discreteOneParameterPartition(const ParametricPolynomial &d);
 
 // The curve K(jω) for ω from −∞ to +∞, sampled so that no step is longer than `step` while the
 // curve is within `radius` of `centre`; NaN points where it runs to infinity (D1(jω) = 0).
@@ -87,25 +102,37 @@ struct PartitionRegion {
 };
 
 struct TwoParameterPartition {
-    TwoParameterPolynomial polynomial;
+    TwoParameterPolynomial polynomial; // whose boundaries these are: W(w) when discrete
+    // Discrete: D(z) as given, of degree `degree`; right, imaginary and left count the roots
+    // outside, on and inside the unit circle.
+    bool discrete = false;
+    TwoParameterPolynomial zPolynomial;
+    int degree = 0;
     AffineParts parts;
     // Texts "A > 0", "AB - 1 > 0": a0 > 0 (or the sign it keeps), Δ1 ... Δ(n-1) > 0, an > 0.
     std::vector<std::string> conditions;
     std::vector<PartitionBoundary> boundaries;
     // The shown box: the stability region whole where it is bounded.
     double left = -1, right = 1, bottom = -1, top = 1;
-    std::vector<PartitionRegion> regions;
-    // Grid cells of the box (columns × rows) with the index of their region, for the figure.
+    std::vector<PartitionRegion> regions; // one per region, the sample well inside it
+    // Grid cells of the box (columns × rows, row 0 at the bottom) with the index of their region,
+    // -1 where a boundary meets the cell.
     int columns = 0, rows = 0;
     std::vector<int> cells;
 };
 
 // ParseError when D is not affine in A and B («… не линеен по параметрам A и B …»).
 TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polynomial);
+// D(z) affine in its two parameters; errors as twoParameterPartition, or when every root is -1.
+TwoParameterPartition discreteTwoParameterPartition(const TwoParameterPolynomial &d);
 
 // The counts of the polynomial at (a, b), exactly; degree 0 or the zero polynomial: ParseError.
 PartitionCounts countsAt(const TwoParameterPolynomial &polynomial, const mpq_class &a,
                          const mpq_class &b);
+// The roots of D(z) at (a, b) outside (right), on (imaginary) and inside (left) the unit circle,
+// exactly, through W; ParseError as countsAt.
+PartitionCounts discreteCountsAt(const TwoParameterPolynomial &d, const mpq_class &a,
+                                 const mpq_class &b);
 
 // (A(ω), B(ω)) for the Oscillatory boundary at ω (NaN where the determinant vanishes).
 std::pair<double, double> boundaryPoint(const PartitionBoundary &b, double omega);

@@ -62,21 +62,30 @@ Figure OnePartitionFigure(const stability::OneParameterPartition &d, const std::
         c.hatch = 1; // left as ω increases: derived in stability/dpartition.h
         f.curves.push_back(std::move(c));
     }
-    for (const stability::AxisCrossing &c : d.crossings)
+    for (const stability::AxisCrossing &c : d.crossings) {
+        const double omega = stability::nearestDouble(c.omega);
         f.curvePoints.push_back({{stability::nearestDouble(c.gain), 0},
                                  k + " = " + shortNumber(stability::nearestDouble(c.gain)) +
-                                     ", ω = " + shortNumber(stability::nearestDouble(c.omega))});
+                                     (d.discrete ? ", θ = " + shortNumber(2 * std::atan(omega))
+                                                 : ", ω = " + shortNumber(omega))});
+    }
     for (const stability::RealSegment &s : d.segments) {
         double lo = s.low ? stability::nearestDouble(*s.low) : f.view.left;
         double hi = s.high ? stability::nearestDouble(*s.high) : f.view.right;
         lo = std::max(lo, f.view.left);
         hi = std::min(hi, f.view.right);
         if (lo < hi)
-            f.texts.push_back({{(lo + hi) / 2, -0.06 * f.view.height()}, regionLabel(s.counts)});
+            f.texts.push_back({{(lo + hi) / 2, -0.06 * f.view.height()},
+                               regionLabel(s.counts),
+                               s.counts.right == 0 && s.counts.imaginary == 0});
     }
-    f.caption = "Кривая " + k +
-                "(jω), ω от −∞ до +∞, заштрихована слева по ходу роста ω; D(k) — "
-                "k корней справа на отрезке вещественной оси.";
+    f.caption = d.discrete ? "Кривая " + k +
+                                 "(e^(jθ)), θ от −π до π, заштрихована слева по ходу роста θ; "
+                                 "D(k) — k корней вне единичной окружности на отрезке "
+                                 "вещественной оси."
+                           : "Кривая " + k +
+                                 "(jω), ω от −∞ до +∞, заштрихована слева по ходу роста ω; D(k) — "
+                                 "k корней справа на отрезке вещественной оси.";
     f.description = "D-разбиение плоскости комплексного параметра " + k + ".";
     return f;
 }
@@ -136,10 +145,23 @@ Figure TwoPartitionFigure(const stability::TwoParameterPartition &d, const std::
                 c.points = std::move(piece);
                 f.curves.push_back(std::move(c));
             }
-            for (double w : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0}) {
+            // Discrete: θ at sixths and quarters of π, ω = tg(θ/2).
+            const std::vector<std::pair<double, std::string>> marks =
+                d.discrete ? std::vector<std::pair<double, std::string>>{{1.0 / 6, "π/6"},
+                                                                         {1.0 / 4, "π/4"},
+                                                                         {1.0 / 3, "π/3"},
+                                                                         {1.0 / 2, "π/2"},
+                                                                         {2.0 / 3, "2π/3"},
+                                                                         {3.0 / 4, "3π/4"},
+                                                                         {5.0 / 6, "5π/6"}}
+                           : std::vector<std::pair<double, std::string>>{
+                                 {0.1, "0.1"}, {0.2, "0.2"}, {0.5, "0.5"}, {1.0, "1"},  {2.0, "2"},
+                                 {5.0, "5"},   {10.0, "10"}, {20.0, "20"}, {50.0, "50"}};
+            for (const auto &[value, text] : marks) {
+                const double w = d.discrete ? std::tan(value * std::acos(-1.0) / 2) : value;
                 const auto [x, y] = stability::boundaryPoint(b, w);
                 if (x > f.view.left && x < f.view.right && y > f.view.bottom && y < f.view.top)
-                    f.curvePoints.push_back({{x, y}, "ω = " + shortNumber(w)});
+                    f.curvePoints.push_back({{x, y}, (d.discrete ? "θ = " : "ω = ") + text});
             }
             continue;
         }
@@ -166,11 +188,17 @@ Figure TwoPartitionFigure(const stability::TwoParameterPartition &d, const std::
     }
     for (const stability::PartitionRegion &r : d.regions) {
         const Point at{r.a.get_d(), r.b.get_d()};
-        f.texts.push_back({at, regionLabel(r.counts)});
+        f.texts.push_back(
+            {at, regionLabel(r.counts), r.counts.right == 0 && r.counts.imaginary == 0});
     }
-    f.caption = "Границы заштрихованы в сторону, куда корень с мнимой оси уходит влево; D(k) — "
-                "область с k корнями справа; точки — значения ω на кривой.";
-    f.description = "D-разбиение плоскости параметров " + an + " и " + bn + ".";
+    f.caption = d.discrete ? "Границы заштрихованы в сторону, куда корень с единичной окружности "
+                             "уходит внутрь; D(k) — область с k корнями вне окружности; точки — "
+                             "значения θ на кривой."
+                           : "Границы заштрихованы в сторону, куда корень с мнимой оси уходит "
+                             "влево; D(k) — область с k корнями справа; точки — значения ω на "
+                             "кривой.";
+    f.description = "D-разбиение плоскости параметров " + an + " и " + bn +
+                    (d.discrete ? " для дискретной системы." : ".");
     return f;
 }
 

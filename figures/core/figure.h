@@ -43,7 +43,8 @@ struct Curve {
 
 struct Marker {
     Point at;
-    std::string label; // beside the mark, e.g. the multiplicity "×2"; may be empty
+    std::string label;   // beside the mark, e.g. the multiplicity "×2"; may be empty
+    bool strong = false; // texts: in bold, e.g. the stable region's label
 };
 
 struct Figure {

@@ -159,10 +159,11 @@ public:
         m_used.push_back(box);
         return true;
     }
-    bool write(Writer &w, S at, const std::string &text) {
-        if (!take({at.x, at.y - kFont * kAscent, textWidth(text, kFont), kFont * kLineHeight}))
+    bool write(Writer &w, S at, const std::string &text, bool bold = false) {
+        if (!take({at.x, at.y - kFont * kAscent, textWidth(text, kFont, bold),
+                   kFont * kLineHeight}))
             return false;
-        w.text(at, text, kMarker);
+        w.text(at, text, kMarker, kFont, bold);
         return true;
     }
     // Above right of the point, else below right, above left, below left.
@@ -360,7 +361,8 @@ void drawTexts(Writer &w, const Rect &plot, const Box &view, const Figure &f, La
         if (!inside(view, m.at))
             continue;
         const S s = toScreen(plot, view, m.at);
-        labels.write(w, {s.x - textWidth(m.label, kFont) / 2, s.y + kFont * kAscent / 2}, m.label);
+        labels.write(w, {s.x - textWidth(m.label, kFont, m.strong) / 2, s.y + kFont * kAscent / 2},
+                     m.label, m.strong);
     }
 }
 

@@ -114,7 +114,7 @@ TEST(TwoParameterPartition, TextbookRows) {
         // Both parameters at odd powers: the even part fixes ω (x^2 - 5x + 1 = 0 in x = ω²),
         // each ω gives a line through the origin.
         {"p^4 + Ap^3 + 5p^2 + Bp + 1",
-         {"A > 0", "5A - B > 0", "-A^2 + 5AB - B^2 > 0"},
+         {"A > 0", "5A - B > 0", "5AB - A^2 - B^2 > 0"},
          {"при ω = 0.45685", "при ω = 2.1889"}},
     };
     for (const auto &row : rows) {
