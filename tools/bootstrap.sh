@@ -46,6 +46,12 @@ for g in "${groups[@]}"; do
         on { sub(/#.*/, ""); for (i = 1; i <= NF; i++) print $i }' "$list")
 done
 
+# The page's tests take node and npm from the machine; Debian's come only where there are none.
+if [[ " ${groups[*]} " == *" web "* ]]; then
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

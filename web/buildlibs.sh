@@ -5,7 +5,9 @@
 # A folder that is already there is reused as it is; the key changes with the Debian versions,
 # the emscripten version and this file, so a change to any of them builds anew.
 # Only the FLINT and Arb modules that the cores' link pulls in are built (see FLINT_MODULES).
+#   --check   only tells: prints the folder and exits 0 when it is built, exits 1 when it is not.
 set -euo pipefail
+check=${1:-}
 
 cache=${ZELMAR_WEB_CACHE:-/var/cache/zelmar-web}
 jobs=${ZELMAR_WEB_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -36,6 +38,7 @@ if [ -f "$out/.done" ]; then
     echo "$out"
     exit 0
 fi
+[ "$check" != --check ] || exit 1
 
 mkdir -p "$cache"
 exec 9>"$cache/.lock"
@@ -91,7 +94,14 @@ step "GMP"
 cd "$(srcdir gmp)"
 # Debian's tree drops the manual, which the shipped configure still lists.
 mkdir -p doc && printf 'all:\ninstall:\n.PHONY: all install\n' >doc/Makefile.in
-quiet emconfigure ./configure --host=none --disable-assembly --enable-cxx --disable-shared \
+# 64-bit limbs on 32-bit WebAssembly, where the i64 operations are native: exact arithmetic two to
+# four times faster than with 32-bit limbs. This is the LLP64 layout of 64-bit Windows and of the
+# MIPS n32 ABI (a 32-bit long beside 64-bit limbs), which GMP, MPFR, FLINT and Arb support;
+# FLINT's own tests of it are only keyed to those two platforms, and are keyed to this one below.
+# configure cannot tell the double format from a WebAssembly object; without it GMP's conversions
+# from double take a generic path that is wrong with 64-bit limbs.
+limb=longlong gmp_cv_c_double_format="IEEE little endian" \
+    quiet emconfigure ./configure --host=none --disable-assembly --enable-cxx --disable-shared \
     --enable-static --prefix="$prefix"
 quiet emmake make -j"$jobs"
 quiet emmake make install
@@ -104,8 +114,8 @@ quiet emmake make -j"$jobs" -C src
 quiet emmake make -C src install
 
 # The modules the cores need, with all that those call in turn, found by following the undefined
-# symbols of the cores' objects through the full libraries' objects (web/README.md says how to
-# look again); a few neighbours the cores are likely to call next are added.
+# symbols of the cores' objects through the full libraries' objects (web/tools/modules.py looks
+# again); a few neighbours the cores are likely to call next are added.
 FLINT_MODULES="ulong_extras long_extras perm fmpz fmpz_vec fmpz_poly fmpz_poly_factor fmpz_factor
 fmpz_mat fmpz_lll fmpz_poly_mat fmpq fmpq_vec fmpq_mat fmpq_poly nmod_vec nmod_poly
 nmod_poly_factor nmod_mat mpn_extras fft fmpz_mod fmpz_mod_vec fmpz_mod_poly d_vec d_mat
@@ -115,6 +125,16 @@ ARB_MODULES="mag arf arb acb arb_poly acb_poly arb_fmpz_poly fmpz_extras fmpzi h
 
 step "FLINT"
 cd "$(srcdir flint)"
+sed -i 's/defined(_WIN64) || defined(__mips64)/& || defined(_LONG_LONG_LIMB)/' flint.h \
+    fmpz/get_mpfr.c fmpz/popcnt.c fmpz/fits_si.c
+grep -q 'defined(__mips64) || defined(_LONG_LONG_LIMB)' flint.h
+# That file asks before it includes gmp.h, which defines _LONG_LONG_LIMB; mpfr_set_sj needs it.
+sed -i '1i #include <stdint.h>' fmpz/get_mpfr.c
+# The counts of leading and trailing zeros from the compiler's builtins (one instruction here).
+sed -i 's/^#if (defined (__mips__) || defined (__arm__) || defined (__arm64__))$/#if (defined (__mips__) || defined (__arm__) || defined (__arm64__) || defined (__wasm__))/' longlong.h
+grep -q 'defined (__wasm__)' longlong.h
+# The FFT's tuning follows the limb, not the pointer.
+cp fft_tuning64.in fft_tuning32.in
 if [ -n "$FLINT_MODULES" ]; then
     sed -i '/^set(TEMPLATE_DIRS/i if(DEFINED FLINT_ONLY)\n  set(BUILD_DIRS ${FLINT_ONLY})\nendif()' CMakeLists.txt
 fi

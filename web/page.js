@@ -361,9 +361,13 @@
     try { json = JSON.parse(result.json); } catch (e) { json = null; }
     const lines = result.report.trimEnd().split("\n");
     const conclusionAt = lines.findIndex((l) => l.startsWith("Вывод:"));
-    const conclusion = conclusionAt >= 0 ? lines.slice(conclusionAt) : lines.slice(-1);
-    verdict.className = json && json.stable === true ? "stable" :
-      json && json.verdict === "boundary" ? "boundary" : "unstable";
+    // A report without a "Вывод:" block is summed up by its last line about stability.
+    const summary = [...lines].reverse().find((l) => /устойчив|Запас/.test(l)) || lines[lines.length - 1];
+    const conclusion = conclusionAt >= 0 ? lines.slice(conclusionAt) : [summary.trim()];
+    // The colour follows the verdict's words, which every mode's report shares.
+    const said = conclusion.join(" ");
+    verdict.className = /неустойчив/.test(said) ? "unstable" :
+      /на границе/.test(said) ? "boundary" : /устойчив/.test(said) ? "stable" : "";
     verdict.replaceChildren(el("strong", {}, conclusion[0]),
       ...conclusion.slice(1).map((l) => el("span", { class: "reason" }, " " + l)));
 
