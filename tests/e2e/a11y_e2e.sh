@@ -235,7 +235,7 @@ labwin=$(wait_window "^$title\$" 30) || fail "no zelmar-lab window: $(cat "$work
 sleep 0.5
 tree "$title"
 expect_window "$title" frame
-expect_object text "Коэффициенты полинома"
+expect_object text "Полином или формула"
 expect_object "push button" "Рассчитать"
 expect_all_named "zelmar-lab"
 xdotool windowfocus --sync "$labwin"
