@@ -112,10 +112,67 @@ TEST(CliDPartition, VyshnegradskyPlane) {
     EXPECT_EQ(boundaries[0]["kind"].toString(), "oscillatory");
     EXPECT_EQ(boundaries[0]["A"].toString(), "1/ω^2");
     EXPECT_EQ(boundaries[0]["B"].toString(), "ω^2");
+    EXPECT_EQ(j["regions"].toArray().size(), 2);
     int stable = 0;
     for (const QJsonValue &region : j["regions"].toArray())
         stable += region["right"].toInt() == 0 && region["imaginary"].toInt() == 0;
     EXPECT_EQ(stable, 1);
+}
+
+// One entry per region, each sample's counts those of "stability" there.
+TEST(CliDPartition, RegionsOncePerPart) {
+    const struct {
+        std::vector<std::string> args;
+        int regions;
+        const char *command;
+        std::vector<const char *> keys;
+    } rows[] = {
+        {{"A p^3 + 2p^2 + p + B", "--params", "A,B"},
+         5,
+         "stability",
+         {"right", "imaginary", "left"}},
+        {{"z^2 + Az + B", "--discrete"}, 5, "discrete", {"inside", "on_circle", "outside"}},
+    };
+    for (const auto &row : rows) {
+        std::vector<std::string> args{"dpartition"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        args.push_back("--json");
+        const QJsonObject j = jsonOf(run(args));
+        const QJsonArray regions = j["regions"].toArray();
+        EXPECT_EQ(regions.size(), row.regions) << row.args.front();
+        int stable = 0;
+        for (const QJsonValue &region : regions) {
+            stable += region["stable"].toBool();
+            const QJsonArray sample = region["sample"].toArray();
+            std::vector<std::string> point = args;
+            point.pop_back();
+            point.insert(point.end(), {"--at",
+                                       "A=" + sample[0].toString().toStdString() +
+                                           ",B=" + sample[1].toString().toStdString(),
+                                       "--json"});
+            const QJsonObject at = jsonOf(run(point));
+            for (const char *key : row.keys)
+                EXPECT_EQ(region[key], at[key]) << key << " at " << point[point.size() - 2];
+        }
+        EXPECT_EQ(stable, 1) << row.args.front();
+    }
+    const Outcome text = run({"dpartition", "A p^3 + 2p^2 + p + B", "--params", "A,B"});
+    EXPECT_NE(text.out.find("A > 0; 2 - AB > 0; B > 0"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("5 областей"), std::string::npos) << text.out;
+}
+
+// --discrete along one parameter: the segments counted on the circle, as "range --discrete".
+TEST(CliDPartition, DiscreteOneParameter) {
+    const QJsonObject j = jsonOf(run({"dpartition", "z^2 + z/2 + K", "--discrete", "--json"}));
+    EXPECT_TRUE(j["discrete"].toBool());
+    std::vector<QJsonObject> stable;
+    for (const QJsonValue &s : j["segments"].toArray())
+        if (s["stable"].toBool())
+            stable.push_back(s.toObject());
+    ASSERT_EQ(stable.size(), 1u);
+    EXPECT_EQ(stable[0]["low"].toObject()["exact"].toString(), "-1/2");
+    EXPECT_EQ(stable[0]["high"].toObject()["exact"].toString(), "1");
+    EXPECT_EQ(stable[0]["inside"].toInt(), 2);
 }
 
 // --at gives what "stability" says of the substituted polynomial.

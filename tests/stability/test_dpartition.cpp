@@ -1,4 +1,5 @@
 #include "stability/analysis.h"
+#include "stability/discrete.h"
 #include "stability/dpartition.h"
 #include "stability/range.h"
 
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -16,6 +19,81 @@ using exact::ZPoly;
 
 TwoParameterPolynomial twoOf(const std::string &formula) {
     return toTwoParameter(ParseFormula(formula));
+}
+
+// D(z) at (a, b) as discrete.h counts it: outside, on, inside the unit circle.
+PartitionCounts discreteAnalysisAt(const TwoParameterPolynomial &t, const mpq_class &a,
+                                   const mpq_class &b) {
+    const DiscreteAnalysis an = AnalyzeDiscrete(Polynomial::fromCoefficients(t.at(a, b)));
+    return {an.outside, an.onCircle, an.inside};
+}
+
+// D along the segment from P to Q is D(P) + s·(D(Q) - D(P)): the s in (0, 1) where a root reaches
+// the imaginary axis or infinity.
+std::vector<double> cutsOnSegment(const TwoParameterPolynomial &t, const mpq_class &pa,
+                                  const mpq_class &pb, const mpq_class &qa, const mpq_class &qb,
+                                  OneParameterPartition *line = nullptr) {
+    const std::vector<mpq_class> p0 = t.at(pa, pb), p1 = t.at(qa, qb);
+    QPoly low(p0.rbegin(), p0.rend()), high(p1.rbegin(), p1.rend());
+    high.resize(std::max(low.size(), high.size()), 0);
+    low.resize(high.size(), 0);
+    QPoly diff(high.size());
+    for (std::size_t i = 0; i < high.size(); ++i)
+        diff[i] = high[i] - low[i];
+    mpz_class common = 1;
+    for (const QPoly *q : {&low, &diff})
+        for (const mpq_class &x : *q)
+            mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), x.get_den_mpz_t());
+    LinearFamily f;
+    for (std::size_t i = 0; i < low.size(); ++i) {
+        f.d.push_back(mpq_class(low[i] * common).get_num());
+        f.n.push_back(mpq_class(diff[i] * common).get_num());
+    }
+    exact::trim(f.d);
+    exact::trim(f.n);
+    std::vector<double> cuts;
+    if (f.n.empty())
+        return cuts; // D is the same all along
+    const OneParameterPartition partition = oneParameterPartition(f);
+    for (const AlgebraicReal &cut : partition.cuts) {
+        const double s = nearestDouble(cut);
+        if (s > 0 && s < 1)
+            cuts.push_back(s);
+    }
+    if (line)
+        *line = partition;
+    return cuts;
+}
+
+// The partition's own promises: each region's sample has its counts, and two cells of different
+// regions that lie close (across one crossed cell at most) with equal counts are parted by a
+// boundary: the segment between their centres meets one.
+void expectRegionsAreParts(const TwoParameterPartition &d, const TwoParameterPolynomial &t) {
+    for (const PartitionRegion &r : d.regions)
+        EXPECT_EQ(r.counts, countsAt(t, r.a, r.b)) << r.a.get_d() << " " << r.b.get_d();
+    const double w = (d.right - d.left) / d.columns, h = (d.top - d.bottom) / d.rows;
+    int segments = 0;
+    for (int row = 0; row < d.rows; ++row)
+        for (int c = 0; c < d.columns; ++c) {
+            const int region = d.cells[row * d.columns + c];
+            if (region < 0)
+                continue;
+            for (int dr = -2; dr <= 2; ++dr)
+                for (int dc = -2; dc <= 2; ++dc) {
+                    const int nr = row + dr, nc = c + dc;
+                    if (nr < 0 || nc < 0 || nr >= d.rows || nc >= d.columns)
+                        continue;
+                    const int other = d.cells[nr * d.columns + nc];
+                    if (other <= region || !(d.regions[other].counts == d.regions[region].counts))
+                        continue;
+                    if (++segments > 300)
+                        return;
+                    const std::vector<double> cuts = cutsOnSegment(
+                        t, mpq_class(d.left + (c + 0.5) * w), mpq_class(d.bottom + (row + 0.5) * h),
+                        mpq_class(d.left + (nc + 0.5) * w), mpq_class(d.bottom + (nr + 0.5) * h));
+                    EXPECT_FALSE(cuts.empty()) << "regions " << region << " and " << other;
+                }
+        }
 }
 
 // The real segments are the intervals of stableRange, end for end and count for count.
@@ -96,10 +174,30 @@ TEST(TwoParameterPartition, Vyshnegradsky) {
         stableFound = stableFound || inside;
     }
     EXPECT_TRUE(stableFound);
+    // The hyperbola's branch AB = 1, A > 0 parts the plane in two; A = 0 and B = 0 are no
+    // boundaries here.
+    EXPECT_EQ(d.regions.size(), 2u);
+    expectRegionsAreParts(d, d.polynomial);
     // The box shows the hyperbola's bend.
     EXPECT_LT(d.left, 0.5);
     EXPECT_GT(d.right, 2);
     EXPECT_GT(d.top, 2);
+}
+
+// A = 0, B = 0 and AB = 2 (A, B > 0) part the plane in five; the samples lie off the curve.
+TEST(TwoParameterPartition, LinesAndCurveGiveOneRegionEach) {
+    const TwoParameterPartition d = twoParameterPartition(twoOf("A p^3 + 2p^2 + p + B"));
+    EXPECT_EQ(d.conditions, (std::vector<std::string>{"A > 0", "2 - AB > 0", "B > 0"}));
+    ASSERT_EQ(d.regions.size(), 5u);
+    std::multiset<std::tuple<int, int, int, int>> quadrants;
+    for (const PartitionRegion &r : d.regions) {
+        const int q = r.a > 0 && r.b > 0 ? (r.a * r.b < 2 ? 1 : 5) : r.a > 0 ? 4 : r.b > 0 ? 2 : 3;
+        quadrants.insert({q, r.counts.right, r.counts.imaginary, r.counts.left});
+    }
+    EXPECT_EQ(quadrants,
+              (std::multiset<std::tuple<int, int, int, int>>{
+                  {1, 0, 0, 3}, {2, 1, 0, 2}, {3, 2, 0, 1}, {4, 1, 0, 2}, {5, 2, 0, 1}}));
+    expectRegionsAreParts(d, d.polynomial);
 }
 
 TEST(TwoParameterPartition, TextbookRows) {
@@ -115,7 +213,9 @@ TEST(TwoParameterPartition, TextbookRows) {
         // each ω gives a line through the origin.
         {"p^4 + Ap^3 + 5p^2 + Bp + 1",
          {"A > 0", "5A - B > 0", "5AB - A^2 - B^2 > 0"},
-         {"при ω = 0.45685", "при ω = 2.1889"}},
+         {"B - 0.208712A = 0 при ω = 0.45685", "B - 4.79129A = 0 при ω = 2.1889"}},
+        // The determinant vanishes at ω = 1 where D(j) = 2 + (B - 1)j never does: no line there.
+        {"p^3 + A(p^2+1) + Bp + 2", {"A > 0", "AB - A - 2 > 0", "A + 2 > 0"}, {"2/(ω^2 - 1)"}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.formula);
@@ -126,7 +226,9 @@ TEST(TwoParameterPartition, TextbookRows) {
             all += b.text + "\n";
         for (const std::string &piece : row.boundaries)
             EXPECT_NE(all.find(piece), std::string::npos) << all;
+        expectRegionsAreParts(d, d.polynomial);
     }
+    EXPECT_EQ(twoParameterPartition(twoOf("p^3 + A(p^2+1) + Bp + 2")).boundaries.size(), 2u);
     EXPECT_THROW(twoParameterPartition(twoOf("p^2 + ABp + 1")), ParseError);
 }
 
@@ -160,6 +262,7 @@ TEST(TwoParameterPartition, CountsChangeOnlyAcrossReportedBoundaries) {
             continue;
         }
         const TwoParameterPartition d = twoParameterPartition(t);
+        expectRegionsAreParts(d, t);
         const double w = (d.right - d.left) / d.columns, h = (d.top - d.bottom) / d.rows;
         auto cellAt = [&](int c, int r) { return d.cells[r * d.columns + c]; };
         std::uniform_real_distribution<double> unit(0.05, 0.95);
@@ -235,6 +338,120 @@ TEST(TwoParameterPartition, CountsChangeOnlyAcrossReportedBoundaries) {
                 }
                 EXPECT_GT(found, 0);
             }
+    }
+}
+
+// The discrete partition against discrete.h: z^2 + Az + B has the stability triangle
+// |B| < 1, |A| < 1 + B, cut off by z = 1, z = -1 and the segment B = 1, |A| < 2 (θ from 0 to π).
+TEST(DiscretePartition, SecondOrderTriangle) {
+    const TwoParameterPolynomial t = twoOf("z^2 + Az + B");
+    const TwoParameterPartition d = discreteTwoParameterPartition(t);
+    EXPECT_TRUE(d.discrete);
+    EXPECT_EQ(d.conditions,
+              (std::vector<std::string>{"B + 1 - A > 0", "1 - B > 0", "A + B + 1 > 0"}));
+    ASSERT_EQ(d.regions.size(), 5u);
+    int stable = 0;
+    for (const PartitionRegion &r : d.regions) {
+        EXPECT_EQ(r.counts, discreteAnalysisAt(t, r.a, r.b));
+        EXPECT_EQ(r.counts, discreteCountsAt(t, r.a, r.b));
+        if (r.counts.right == 0 && r.counts.imaginary == 0) {
+            ++stable;
+            EXPECT_TRUE(abs(r.b) < 1 && abs(r.a) < 1 + r.b);
+        }
+    }
+    EXPECT_EQ(stable, 1);
+    // W's boundaries are D's: the pair e^(±jθ) has B = 1.
+    EXPECT_EQ(d.boundaries.front().bText, "1");
+}
+
+// Random affine D(z) in one and two parameters: every count the partition reports is
+// discrete.h's at that point, degree drops of D and W included.
+TEST(DiscretePartition, CountsAreThoseOfTheDiscreteAnalysis) {
+    std::mt19937 random(20240612);
+    std::uniform_int_distribution<int> small(-3, 3);
+    auto term = [](int c0, int ca, int cb) {
+        std::string s = std::to_string(c0);
+        if (ca != 0)
+            s += (ca < 0 ? " - " : " + ") + std::to_string(std::abs(ca)) + "A";
+        if (cb != 0)
+            s += (cb < 0 ? " - " : " + ") + std::to_string(std::abs(cb)) + "B";
+        return "(" + s + ")";
+    };
+    for (int trial = 0; trial < 10; ++trial) {
+        const int n = 2 + trial % 2;
+        std::string formula =
+            trial % 3 == 0 ? "(1 + A)z^" + std::to_string(n) : "2z^" + std::to_string(n);
+        for (int k = n - 1; k >= 0; --k)
+            formula += " + " + term(small(random), small(random), small(random)) +
+                       (k > 0 ? "z^" + std::to_string(k) : "");
+        formula += " + A/4 + B/3";
+        SCOPED_TRACE(formula);
+        TwoParameterPolynomial t;
+        try {
+            t = twoOf(formula);
+        } catch (const ParseError &) {
+            continue;
+        }
+        const TwoParameterPartition d = discreteTwoParameterPartition(t);
+        ASSERT_FALSE(d.regions.empty());
+        for (const PartitionRegion &r : d.regions)
+            EXPECT_EQ(r.counts, discreteAnalysisAt(t, r.a, r.b))
+                << r.a.get_d() << " " << r.b.get_d();
+        // No two close cells of different regions with equal counts without a boundary between
+        // them: on the segment some root of W reaches the axis or infinity.
+        const double w = (d.right - d.left) / d.columns, h = (d.top - d.bottom) / d.rows;
+        int pairs = 0;
+        for (int row = 0; row < d.rows && pairs < 200; row += 3)
+            for (int c = 0; c + 2 < d.columns && pairs < 200; c += 3) {
+                const int a = d.cells[row * d.columns + c], b = d.cells[row * d.columns + c + 2];
+                if (a < 0 || b < 0 || a == b || !(d.regions[a].counts == d.regions[b].counts))
+                    continue;
+                ++pairs;
+                EXPECT_FALSE(cutsOnSegment(d.polynomial, mpq_class(d.left + (c + 0.5) * w),
+                                           mpq_class(d.bottom + (row + 0.5) * h),
+                                           mpq_class(d.left + (c + 2.5) * w),
+                                           mpq_class(d.bottom + (row + 0.5) * h))
+                                 .empty());
+            }
+
+        // One parameter: B fixed at 1/2 by substitution, A the parameter.
+        ParametricPolynomial pa;
+        pa.parameter = "A";
+        for (const auto &c : t.coefficients) {
+            QPoly inA;
+            for (std::size_t i = 0; i < c.size(); ++i) {
+                mpq_class v = 0;
+                for (std::size_t j = c[i].size(); j-- > 0;)
+                    v = v * mpq_class(1, 2) + c[i][j];
+                inA.push_back(v);
+            }
+            while (!inA.empty() && inA.back() == 0)
+                inA.pop_back();
+            pa.coefficients.push_back(inA);
+        }
+        if (pa.coefficients.front().empty())
+            continue;
+        const OneParameterPartition line = discreteOneParameterPartition(pa);
+        std::uniform_int_distribution<int> numerator(-400, 400);
+        for (int k = 0; k < 40; ++k) {
+            const mpq_class value(numerator(random), 37);
+            const std::vector<mpq_class> at = pa.at(value);
+            if (static_cast<int>(at.size()) - 1 < pa.degree())
+                continue; // D's degree drops: a point no segment is sampled at
+            std::size_t segment = 0;
+            bool onCut = false;
+            for (const AlgebraicReal &cut : line.cuts) {
+                const int c = compare(cut, value);
+                onCut = onCut || c == 0;
+                segment += c < 0;
+            }
+            if (onCut)
+                continue;
+            const DiscreteAnalysis an = AnalyzeDiscrete(Polynomial::fromCoefficients(at));
+            EXPECT_EQ(line.segments[segment].counts,
+                      (PartitionCounts{an.outside, an.onCircle, an.inside}))
+                << "A = " << value.get_d();
+        }
     }
 }
 
