@@ -18,7 +18,7 @@ std::string helpText() {
              [--plot ФАЙЛ [--size ШxВ]]
   zelmar-cli locus ФОРМУЛА [--param ИМЯ] [--negative] [--json] [--plot ФАЙЛ]
   zelmar-cli dpartition ФОРМУЛА [--param ИМЯ | --params A,B] [--at A=a,B=b]
-             [--json] [--plot ФАЙЛ]
+             [--discrete] [--json] [--plot ФАЙЛ]
   zelmar-cli range ФОРМУЛА [--param ИМЯ] [--discrete] [--json]
   zelmar-cli --help
 
@@ -137,6 +137,8 @@ std::string helpText() {
                  ω = ∞, условия Гурвица, области с точными числами
                  корней. --json: stability_conditions, boundaries,
                  regions (у одного параметра — crossings, segments).
+                 --discrete: D(z) и единичная окружность через
+                 w-преобразование; числа inside, on_circle, outside.
   --at A=a,B=b   числа корней справа, на мнимой оси и слева в этой точке
                  и вывод — те же, что у stability для подставленного
                  полинома.

@@ -183,6 +183,23 @@ Figure TwoPartitionFigure(const stability::TwoParameterPartition &d, const std::
                 d.polynomial.at(mpq_class((f.view.left + f.view.right) / 2),
                                 mpq_class((f.view.bottom + f.view.top) / 2));
             c.hatch = !lead.empty() && lead.front() > 0 ? -1 : 1;
+        } else if (d.discrete && b.kind == stability::PartitionBoundary::Kind::Leading) {
+            // z = -1: W's root through infinity comes back inside on one side, found by the
+            // counts at two points across the line near the middle of the view.
+            const Point mid{(f.view.left + f.view.right) / 2, (f.view.bottom + f.view.top) / 2};
+            const double value = b.c0 + b.ca * mid.x + b.cb * mid.y;
+            const Point on{mid.x - value * b.ca / norm, mid.y - value * b.cb / norm};
+            const double e = 1e-4 * size / std::sqrt(norm);
+            try {
+                const stability::PartitionCounts low = stability::countsAt(
+                    d.polynomial, mpq_class(on.x - e * b.ca), mpq_class(on.y - e * b.cb));
+                const stability::PartitionCounts high = stability::countsAt(
+                    d.polynomial, mpq_class(on.x + e * b.ca), mpq_class(on.y + e * b.cb));
+                // The left of (-cb, ca) is where c0 + ca·A + cb·B falls.
+                if (low.left != high.left)
+                    c.hatch = low.left > high.left ? 1 : -1;
+            } catch (const std::exception &) {
+            }
         }
         f.curves.push_back(std::move(c));
     }

@@ -750,7 +750,7 @@ TEST_F(LabWindowTest, the_line_takes_a_formula_and_what_it_holds_picks_the_mode_
          "Система устойчива при 0 < K < 48"},
         {Mode::Transfer, "A p^3 + 2p^2 + p + B", Mode::Parameter, true,
          "D(p) = Ap^3 + 2p^2 + p + B, параметры A и B", "",
-         "Система устойчива при A > 0, -AB + 2 > 0, B > 0"},
+         "Система устойчива при A > 0, 2 - AB > 0, B > 0"},
         {Mode::Transfer, "10/(p(p+2)(p+4))", Mode::Transfer, false, "W(p) = 10/(p^3 + 6p^2 + 8p)",
          "D + N = p^3 + 6p^2 + 8p + 10", "Замкнутая система устойчива"},
         {Mode::Polynomial, "z^2 - z + 1/2", Mode::Discrete, false,
@@ -890,7 +890,7 @@ TEST_F(LabWindowTest, a_point_of_the_plane_of_two_parameters_clicked_or_typed_sh
     const figures::Figure &f = pane->figurePane()->view()->figure();
     EXPECT_EQ(f.title, "D-разбиение по параметрам A и B: A p^3 + 2p^2 + p + B");
     EXPECT_TRUE(pane->details()->text().contains(
-        QStringLiteral("Условия устойчивости (критерий Гурвица): A > 0; -AB + 2 > 0; B > 0")))
+        QStringLiteral("Условия устойчивости (критерий Гурвица): A > 0; 2 - AB > 0; B > 0")))
         << pane->details()->text().toStdString();
     EXPECT_TRUE(pane->details()->text().contains(QStringLiteral("ω > 0 (пара корней ±jω): ")));
 
