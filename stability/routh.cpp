@@ -21,6 +21,13 @@ public:
 
     // The digits of |x|.
     void appendAbs(std::string &out, mpz_srcptr x) {
+        // The chunks below are 64-bit limbs; with narrower ones (WebAssembly) GMP writes them.
+        if constexpr (GMP_NUMB_BITS != 64) {
+            m_text.resize(mpz_sizeinbase(x, 10) + 2);
+            mpz_get_str(m_text.data(), 10, x);
+            out.append(m_text.data() + (m_text[0] == '-'));
+            return;
+        }
         const std::size_t size = mpz_size(x);
         if (size == 0 || (size == 1 && mpz_getlimbn(x, 0) < kChunk)) {
             appendSmall(out, size == 0 ? 0 : mpz_getlimbn(x, 0));

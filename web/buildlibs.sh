@@ -94,13 +94,9 @@ step "GMP"
 cd "$(srcdir gmp)"
 # Debian's tree drops the manual, which the shipped configure still lists.
 mkdir -p doc && printf 'all:\ninstall:\n.PHONY: all install\n' >doc/Makefile.in
-# 64-bit limbs on 32-bit WebAssembly, where the i64 operations are native: exact arithmetic two to
-# four times faster than with 32-bit limbs. This is the LLP64 layout of 64-bit Windows and of the
-# MIPS n32 ABI (a 32-bit long beside 64-bit limbs), which GMP, MPFR, FLINT and Arb support;
-# FLINT's own tests of it are only keyed to those two platforms, and are keyed to this one below.
-# configure cannot tell the double format from a WebAssembly object; without it GMP's conversions
-# from double take a generic path that is wrong with 64-bit limbs.
-limb=longlong gmp_cv_c_double_format="IEEE little endian" \
+# configure cannot tell the double format from a WebAssembly object (it is IEEE, little endian);
+# GMP's conversions from double then take a slower generic path.
+gmp_cv_c_double_format="IEEE little endian" \
     quiet emconfigure ./configure --host=none --disable-assembly --enable-cxx --disable-shared \
     --enable-static --prefix="$prefix"
 quiet emmake make -j"$jobs"
@@ -125,16 +121,9 @@ ARB_MODULES="mag arf arb acb arb_poly acb_poly arb_fmpz_poly fmpz_extras fmpzi h
 
 step "FLINT"
 cd "$(srcdir flint)"
-sed -i 's/defined(_WIN64) || defined(__mips64)/& || defined(_LONG_LONG_LIMB)/' flint.h \
-    fmpz/get_mpfr.c fmpz/popcnt.c fmpz/fits_si.c
-grep -q 'defined(__mips64) || defined(_LONG_LONG_LIMB)' flint.h
-# That file asks before it includes gmp.h, which defines _LONG_LONG_LIMB; mpfr_set_sj needs it.
-sed -i '1i #include <stdint.h>' fmpz/get_mpfr.c
 # The counts of leading and trailing zeros from the compiler's builtins (one instruction here).
 sed -i 's/^#if (defined (__mips__) || defined (__arm__) || defined (__arm64__))$/#if (defined (__mips__) || defined (__arm__) || defined (__arm64__) || defined (__wasm__))/' longlong.h
 grep -q 'defined (__wasm__)' longlong.h
-# The FFT's tuning follows the limb, not the pointer.
-cp fft_tuning64.in fft_tuning32.in
 if [ -n "$FLINT_MODULES" ]; then
     sed -i '/^set(TEMPLATE_DIRS/i if(DEFINED FLINT_ONLY)\n  set(BUILD_DIRS ${FLINT_ONLY})\nendif()' CMakeLists.txt
 fi

@@ -428,5 +428,6 @@
   window.zelmarBench = (line, runs) =>
     post({ type: "bench", line: line, runs: runs }).then((r) => r.milliseconds);
   window.zelmarRun = (mode, line, options) =>
-    post({ type: "run", mode: mode, line: line, options: options || {} }).then((r) => r.result);
+    post({ type: "run", mode: mode, line: line, options: options || {} })
+      .then((r) => r.result || { ok: false, crashed: true, error: r.error });
 })();

@@ -101,7 +101,7 @@ async function settled(page) {
 function cli(mode, line, json, options = {}) {
   const words = line.split(/\s+/).filter(Boolean);
   const r = spawnSync(cliPath, [mode, ...words, ...cliKeys(mode, options), ...(json ? ["--json"] : [])],
-    { encoding: "utf8", env: { ...process.env, ASAN_OPTIONS: "detect_leaks=0" } });
+    { encoding: "utf8", maxBuffer: 1 << 28, env: { ...process.env, ASAN_OPTIONS: "detect_leaks=0" } });
   return { status: r.status, out: r.stdout, err: r.stderr };
 }
 
@@ -161,6 +161,68 @@ test("the page gives zelmar-cli's report, JSON and messages", async (t) => {
   // No words at all: the usage message of the command, as the page's own call gives it.
   const empty = await page.evaluate(() => window.zelmarRun("stability", "  "));
   assert.equal(empty.error, cliMessage(cli("stability", "", false)));
+  await page.close();
+});
+
+// The JSON texts equal, but for the discrete spectral radius and its bound: the core takes them from
+// the C library's hypot, whose last bit differs between glibc and WebAssembly's libm; within a few
+// units in the last place they are the same number.
+const LIBM_KEYS = new Set(["spectral_radius", "spectral_radius_bound"]);
+function sameJson(pageText, cliText) {
+  if (pageText === cliText) return true;
+  const near = (a, b) => a === b || Math.abs(a - b) <= 8 * Number.EPSILON * Math.abs(b);
+  const walk = (a, b, key) => {
+    if (typeof a === "number" && typeof b === "number") return LIBM_KEYS.has(key) ? near(a, b) : a === b;
+    if (a && b && typeof a === "object" && typeof b === "object") {
+      const ka = Object.keys(a), kb = Object.keys(b);
+      return ka.length === kb.length && ka.every((k, i) => k === kb[i] &&
+        walk(a[k], b[k], Array.isArray(a) ? key : k));
+    }
+    return a === b;
+  };
+  return walk(JSON.parse(pageText), JSON.parse(cliText), "");
+}
+
+// Polynomials of every degree with up to 25-digit coefficients from a fixed sequence: the port of
+// the libraries to WebAssembly must not change an answer (a wrong build crashed on such inputs).
+test("random polynomials: the page's JSON is zelmar-cli's", async (t) => {
+  if (!existsSync(cliPath)) {
+    t.skip(`no native zelmar-cli at ${cliPath}: the comparison with it is skipped`);
+    return;
+  }
+  const page = await openPage("?mode=stability&p=1%201");
+  await settled(page);
+  let state = 987654321n;
+  const next = (m) => {
+    state = (state * 6364136223846793005n + 1442695040888963407n) % (1n << 64n);
+    return Number((state >> 20n) % BigInt(m));
+  };
+  const differ = [];
+  for (let i = 0; i < 60; ++i) {
+    const degree = 1 + next(40), digits = 1 + next(25);
+    const c = [];
+    for (let k = 0; k <= degree; ++k) {
+      let d = "";
+      for (let j = 0; j < digits; ++j) d += next(10);
+      d = d.replace(/^0+/, "") || (k === 0 ? "1" : "0");
+      c.push((next(3) === 0 ? "-" : "") + d);
+    }
+    if (next(4) === 0) c[1 + next(degree)] = "0";
+    const mode = next(3) === 0 ? "discrete" : "stability";
+    const line = c.join(" ");
+    const shown = await page.evaluate(([m, l]) => window.zelmarRun(m, l), [mode, line]);
+    const r = cli(mode, line, true);
+    const same = r.status === 0 ? shown.ok && sameJson(shown.json, r.out)
+      : shown.error === cliMessage(r);
+    if (!same) {
+      differ.push(`${mode} ${line}: ${shown.error || "другой JSON"}`);
+      if (shown.crashed) {
+        await page.reload();
+        await settled(page);
+      }
+    }
+  }
+  assert.deepEqual(differ, []);
   await page.close();
 });
 
