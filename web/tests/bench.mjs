@@ -59,22 +59,23 @@ try {
   if (!existsSync(cliPath)) {
     console.log(`no native zelmar-cli at ${cliPath}: no ratio`);
   } else {
-    // The process's own start-up, measured on degree 1, is taken off the native time.
+    // The process's own start-up, measured on degree 1, is taken off the native time: an
+    // estimate, the fastest of many runs of each, since start-up varies more than the analysis.
     const timeCli = (words) => {
       const ts = [];
-      for (let i = 0; i < runs; ++i) {
+      for (let i = 0; i < 3 * runs; ++i) {
         const start = process.hrtime.bigint();
         const r = spawnSync(cliPath, ["stability", ...words, "--json"], { encoding: "utf8" });
         if (r.status !== 0) throw new Error(r.stderr);
         ts.push(Number(process.hrtime.bigint() - start) / 1e6);
       }
-      return median(ts);
+      return Math.min(...ts);
     };
     const process40 = timeCli(line40.split(" "));
     const startup = timeCli(["1", "1"]);
     const native = Math.max(0.1, process40 - startup);
     console.log(`native zelmar-cli, degree 40: ${process40.toFixed(1)} ms as a process, ` +
-      `${startup.toFixed(1)} ms of it start-up: ${native.toFixed(1)} ms in process`);
+      `${startup.toFixed(1)} ms of it start-up: ${native.toFixed(1)} ms in process (estimated)`);
     console.log(`page / native: ${(web / native).toFixed(2)}`);
   }
 } finally {
