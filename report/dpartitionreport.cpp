@@ -217,7 +217,9 @@ std::string TwoPartitionJson(const stability::TwoParameterPartition &d,
         ", \"boundaries\": " + json::list(d.boundaries, [&](const stability::PartitionBoundary &b) {
             std::string o = "{\"kind\": " + json::string(kindName(b.kind)) +
                             ", \"text\": " + json::string(b.text);
-            if (b.kind == stability::PartitionBoundary::Kind::Oscillatory)
+            if (!b.equation.empty())
+                o += ", \"curve\": true"; // D not affine: the text holds its equation
+            else if (b.kind == stability::PartitionBoundary::Kind::Oscillatory)
                 o += ", " + json::string(d.polynomial.first) + ": " + json::string(b.aText) + ", " +
                      json::string(d.polynomial.second) + ": " + json::string(b.bText);
             else

@@ -387,17 +387,12 @@ AffineParts affineParts(const TwoParameterPolynomial &t) {
     return parts;
 }
 
-// The Hurwitz minors of the affine family as polynomials in A and B, by their values on an
-// integer grid: Δk has degree at most k in each parameter.
-std::vector<std::map<std::pair<int, int>, mpq_class>> hurwitzMinors(const AffineParts &parts, int n,
-                                                                    int sign) {
-    auto coefficient = [&](int k, const mpq_class &a, const mpq_class &b) -> mpq_class {
-        if (k < 0 || k > n)
-            return 0;
-        const std::size_t power = n - k;
-        return sign * (mpq_class(at(parts.p0, power)) + a * mpq_class(at(parts.pa, power)) +
-                       b * mpq_class(at(parts.pb, power)));
-    };
+using Bivariate = std::map<std::pair<int, int>, mpq_class>;
+using CoefficientAt = std::function<mpq_class(int, const mpq_class &, const mpq_class &)>;
+
+// The Hurwitz minors Δ1 ... Δ(n-1) as polynomials in A and B, by their values on an integer grid:
+// with coefficients of degree at most da in A and db in B, Δk has degree at most k·da and k·db.
+std::vector<Bivariate> hurwitzMinors(const CoefficientAt &coefficient, int n, int da, int db) {
     auto minorAt = [&](int order, const mpq_class &a, const mpq_class &b) {
         std::vector<std::vector<mpq_class>> m(order, std::vector<mpq_class>(order));
         for (int i = 0; i < order; ++i)
@@ -412,20 +407,21 @@ std::vector<std::map<std::pair<int, int>, mpq_class>> hurwitzMinors(const Affine
             points[i] = static_cast<long>(i);
         return exact::interpolate(points, values);
     };
-    std::vector<std::map<std::pair<int, int>, mpq_class>> minors;
+    std::vector<Bivariate> minors;
     for (int order = 1; order < n; ++order) {
-        // For each a = 0..order the polynomial in B, then each B-coefficient in A.
+        const int ta = order * da, tb = order * db;
+        // For each a = 0..ta the polynomial in B, then each B-coefficient in A.
         std::vector<QPoly> inB;
-        for (int a = 0; a <= order; ++a) {
+        for (int a = 0; a <= ta; ++a) {
             std::vector<mpq_class> values;
-            for (int b = 0; b <= order; ++b)
+            for (int b = 0; b <= tb; ++b)
                 values.push_back(minorAt(order, a, b));
             inB.push_back(interpolate(values));
         }
-        std::map<std::pair<int, int>, mpq_class> poly;
-        for (int j = 0; j <= order; ++j) {
+        Bivariate poly;
+        for (int j = 0; j <= tb; ++j) {
             std::vector<mpq_class> values;
-            for (int a = 0; a <= order; ++a)
+            for (int a = 0; a <= ta; ++a)
                 values.push_back(j < static_cast<int>(inB[a].size()) ? inB[a][j] : mpq_class(0));
             const QPoly inA = interpolate(values);
             for (std::size_t i = 0; i < inA.size(); ++i)
@@ -435,6 +431,18 @@ std::vector<std::map<std::pair<int, int>, mpq_class>> hurwitzMinors(const Affine
         minors.push_back(std::move(poly));
     }
     return minors;
+}
+
+std::vector<Bivariate> hurwitzMinors(const AffineParts &parts, int n, int sign) {
+    return hurwitzMinors(
+        [&](int k, const mpq_class &a, const mpq_class &b) -> mpq_class {
+            if (k < 0 || k > n)
+                return 0;
+            const std::size_t power = n - k;
+            return sign * (mpq_class(at(parts.p0, power)) + a * mpq_class(at(parts.pa, power)) +
+                           b * mpq_class(at(parts.pb, power)));
+        },
+        n, 1, 1);
 }
 
 // "2 - AB > 0", "5AB - A^2 - B^2 > 0": the integer primitive form (a positive factor keeps the
@@ -457,6 +465,8 @@ std::string conditionText(const std::map<std::pair<int, int>, mpq_class> &terms,
             negative.terms[{e.first, e.second}] = -scaled;
     }
     const std::vector<std::string> names{t.first, t.second};
+    if (terms.empty())
+        return "0 > 0"; // a minor that vanishes everywhere: never stable
     if (positive.isZero())
         return parameterPolynomialText(negative, names) + " < 0";
     std::string s = parameterPolynomialText(positive, names);
@@ -531,14 +541,135 @@ TwoParameterPolynomial wTransformOf(const TwoParameterPolynomial &d) {
     return r;
 }
 
-// Where the boundaries meet a line, for the cells' tests: the oscillatory curves exactly (the
-// real roots ω² > 0 of the curve's equation on the line, placed in doubles), the lines in
-// doubles within `margin`.
 struct Meeting {
     std::vector<std::pair<double, double>> points;
     bool whole = false; // a boundary runs along the line
 };
 
+bool isAffine(const TwoParameterPolynomial &t) {
+    for (const auto &c : t.coefficients)
+        for (std::size_t i = 0; i < c.size(); ++i)
+            for (std::size_t j = 0; j < c[i].size(); ++j)
+                if (c[i][j] != 0 && i + j > 1)
+                    return false;
+    return true;
+}
+
+QPoly multiplied(const QPoly &p, const QPoly &q) {
+    if (p.empty() || q.empty())
+        return {};
+    QPoly r(p.size() + q.size() - 1, 0);
+    for (std::size_t i = 0; i < p.size(); ++i)
+        for (std::size_t j = 0; j < q.size(); ++j)
+            r[i + j] += p[i] * q[j];
+    return r;
+}
+
+Bivariate multiplied(const Bivariate &p, const Bivariate &q) {
+    Bivariate r;
+    for (const auto &[e, c] : p)
+        for (const auto &[f, d] : q)
+            r[{e.first + f.first, e.second + f.second}] += c * d;
+    std::erase_if(r, [](const auto &term) { return term.second == 0; });
+    return r;
+}
+
+bool isConstant(const Bivariate &p) {
+    return p.empty() || (p.size() == 1 && p.count({0, 0}) == 1);
+}
+
+// f on the line (A, B) = (pa + t·da, pb + t·db), a polynomial in t over Z (a positive multiple).
+ZPoly restricted(const Bivariate &f, const mpq_class &pa, const mpq_class &pb, const mpq_class &da,
+                 const mpq_class &db) {
+    int topA = 0, topB = 0;
+    for (const auto &[e, c] : f) {
+        topA = std::max(topA, e.first);
+        topB = std::max(topB, e.second);
+    }
+    std::vector<QPoly> powA{{1}}, powB{{1}};
+    for (int k = 1; k <= topA; ++k)
+        powA.push_back(multiplied(powA.back(), {pa, da}));
+    for (int k = 1; k <= topB; ++k)
+        powB.push_back(multiplied(powB.back(), {pb, db}));
+    QPoly sum;
+    for (const auto &[e, c] : f) {
+        QPoly term = multiplied(powA[e.first], powB[e.second]);
+        if (sum.size() < term.size())
+            sum.resize(term.size(), 0);
+        for (std::size_t i = 0; i < term.size(); ++i)
+            sum[i] += c * term[i];
+    }
+    ZPoly z = exact::fromRational(sum);
+    exact::trim(z);
+    return z;
+}
+
+mpq_class valueAt(const ZPoly &p, const mpq_class &x) {
+    mpq_class v = 0;
+    for (auto c = p.rbegin(); c != p.rend(); ++c)
+        v = v * x + *c;
+    return v;
+}
+
+int signOf(const mpq_class &v) {
+    return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+// The sign of g at the algebraic x: 0 where g vanishes there (a common factor changes sign across
+// x's interval), otherwise the sign at the ends of an interval narrowed until both agree.
+int signAtRoot(const ZPoly &g, AlgebraicReal x) {
+    if (g.empty())
+        return 0;
+    if (x.isRational())
+        return signOf(valueAt(g, x.lo));
+    const ZPoly h = exact::gcd(x.poly, g);
+    if (exact::degree(h) >= 1 && signOf(valueAt(h, x.lo)) * signOf(valueAt(h, x.hi)) <= 0)
+        return 0;
+    for (long bits = 64; bits <= 4096; bits *= 2) {
+        refine(x, bits);
+        const int low = signOf(valueAt(g, x.lo)), high = signOf(valueAt(g, x.hi));
+        if (low == high && low != 0)
+            return low;
+    }
+    return signOf(valueAt(g, (x.lo + x.hi) / 2));
+}
+
+// Where the curve b.equation = 0 (D not affine) meets the line through (pa, pb) and (qa, qb):
+// along a grid line the other parameter itself is the unknown, so the polynomial stays small.
+void meetCurve(const PartitionBoundary &b, double pa, double pb, double qa, double qb, Meeting &m) {
+    mpq_class sa = pa, sb = pb, da = mpq_class(qa) - mpq_class(pa),
+              db = mpq_class(qb) - mpq_class(pb);
+    if (db == 0) {
+        sa = 0;
+        da = 1;
+    } else if (da == 0) {
+        sb = 0;
+        db = 1;
+    }
+    const ZPoly q = restricted(b.equation, sa, sb, da, db);
+    if (q.empty()) {
+        m.whole = true;
+        return;
+    }
+    if (exact::degree(q) < 1)
+        return;
+    const bool filtered = !b.omegaNumerator.empty();
+    const ZPoly num = filtered ? restricted(b.omegaNumerator, sa, sb, da, db) : ZPoly{},
+                den = filtered ? restricted(b.omegaDenominator, sa, sb, da, db) : ZPoly{};
+    for (const AlgebraicReal &t : realRoots(q)) {
+        // A pair ±σ where ω² < 0: not a boundary; a zero of either part is kept, to be safe.
+        if (filtered && signAtRoot(num, t) * signAtRoot(den, t) < 0)
+            continue;
+        const double td = nearestDouble(t);
+        const double a = sa.get_d() + td * da.get_d(), bb = sb.get_d() + td * db.get_d();
+        if (std::isfinite(a) && std::isfinite(bb))
+            m.points.push_back({a, bb});
+    }
+}
+
+// Where the boundaries meet a line, for the cells' tests: the oscillatory curves exactly (the
+// real roots ω² > 0 of the curve's equation on the line, placed in doubles; for D not affine,
+// meetCurve), the lines in doubles within `margin`.
 class BoundaryMeeter {
 public:
     BoundaryMeeter(const std::vector<PartitionBoundary> &boundaries, double margin)
@@ -572,6 +703,10 @@ public:
             ig{mpq_class(gamma * common).get_num()};
         const double al = alpha.get_d(), be = beta.get_d(), ga = gamma.get_d();
         for (const PartitionBoundary &b : m_boundaries) {
+            if (!b.equation.empty()) {
+                meetCurve(b, pa, pb, qa, qb, m);
+                continue;
+            }
             if (b.kind == PartitionBoundary::Kind::Oscillatory) {
                 ZPoly q = exact::add(exact::add(exact::multiply(b.aNumerator, ia),
                                                 exact::multiply(b.bNumerator, ib)),
@@ -840,139 +975,332 @@ void findRegions(TwoParameterPartition &r, const PlaneCounter &countsAtPoint) {
             r.cells[i] = regionOf[find(part[i])];
 }
 
+// D not affine: the conditions and the curves Δ(n-1) = 0 (where ω² > 0), an = 0 and a0 = 0.
+void curveBoundaries(TwoParameterPartition &r, const TwoParameterPolynomial &t) {
+    const int n = t.degree();
+    int da = 0, db = 0;
+    for (const auto &c : t.coefficients) {
+        da = std::max(da, static_cast<int>(c.size()) - 1);
+        for (const auto &row : c)
+            db = std::max(db, static_cast<int>(row.size()) - 1);
+    }
+    auto bivariate = [&](int k) {
+        Bivariate m;
+        const auto &c = t.coefficients[k];
+        for (std::size_t i = 0; i < c.size(); ++i)
+            for (std::size_t j = 0; j < c[i].size(); ++j)
+                if (c[i][j] != 0)
+                    m[{static_cast<int>(i), static_cast<int>(j)}] = c[i][j];
+        return m;
+    };
+    Bivariate lead = bivariate(0), free = bivariate(n);
+    const int sign = isConstant(lead) && !lead.empty() && lead.begin()->second < 0 ? -1 : 1;
+    for (Bivariate *p : {&lead, &free})
+        for (auto &[e, c] : *p)
+            c *= sign;
+    const std::vector<Bivariate> minors = hurwitzMinors(
+        [&](int k, const mpq_class &a, const mpq_class &b) -> mpq_class {
+            if (k < 0 || k > n)
+                return 0;
+            mpq_class v = 0, powA = 1;
+            const auto &c = t.coefficients[k];
+            for (std::size_t i = 0; i < c.size(); ++i, powA *= a) {
+                mpq_class powB = 1;
+                for (std::size_t j = 0; j < c[i].size(); ++j, powB *= b)
+                    v += c[i][j] * powA * powB;
+            }
+            return sign * v;
+        },
+        n, da, db);
+    if (!isConstant(lead))
+        r.conditions.push_back(conditionText(lead, t));
+    for (const Bivariate &minor : minors)
+        if (!(isConstant(minor) && !minor.empty() && minor.begin()->second > 0))
+            r.conditions.push_back(conditionText(minor, t));
+    if (!(isConstant(free) && !free.empty() && free.begin()->second > 0))
+        r.conditions.push_back(conditionText(free, t));
+
+    const std::vector<std::string> names{t.first, t.second};
+    auto text = [&](const Bivariate &p) {
+        ParameterPolynomial q;
+        for (const auto &[e, c] : p)
+            q.terms[{e.first, e.second}] = c;
+        return parameterPolynomialText(q, names);
+    };
+    auto equationText = [&](const Bivariate &p) {
+        std::string s = conditionText(p, t);
+        return s.substr(0, s.size() - 3) + "= 0";
+    };
+    auto grouped = [&](const Bivariate &p) { return p.size() > 1 ? "(" + text(p) + ")" : text(p); };
+    if (n >= 2 && !isConstant(minors[n - 2])) {
+        PartitionBoundary b;
+        b.kind = PartitionBoundary::Kind::Oscillatory;
+        b.equation = minors[n - 2];
+        // The Routh row p^2 at Δ(n-1) = 0 is Δ(n-2)/Δ(n-3)·p^2 + an (a0 p^2 + a2 for n = 2).
+        b.omegaNumerator = n >= 4 ? multiplied(free, minors[n - 4]) : free;
+        b.omegaDenominator = n == 2 ? lead : minors[n - 3];
+        if (!b.omegaNumerator.empty() && !b.omegaDenominator.empty()) {
+            b.text = equationText(b.equation) + " при ω^2 = " + grouped(b.omegaNumerator) + "/" +
+                     grouped(b.omegaDenominator) + " > 0";
+        } else {
+            // A part of ω² vanishes for all A and B: no test, every point of the curve is kept.
+            b.omegaNumerator.clear();
+            b.omegaDenominator.clear();
+            b.text = equationText(b.equation);
+        }
+        r.boundaries.push_back(std::move(b));
+    }
+    for (const auto &[kind, p] : {std::pair{PartitionBoundary::Kind::FreeTerm, &free},
+                                  std::pair{PartitionBoundary::Kind::Leading, &lead}}) {
+        if (isConstant(*p))
+            continue;
+        PartitionBoundary b;
+        b.kind = kind;
+        b.equation = *p;
+        b.text = equationText(*p);
+        r.boundaries.push_back(std::move(b));
+    }
+}
+
+// The drawn pieces of each curve: its meetings with the grid lines, joined in pairs within each
+// cell (in turn around the cell's centre), then chained through shared ends.
+void curvePieces(TwoParameterPartition &r) {
+    const int n = r.columns;
+    if (n == 0)
+        return;
+    const double w = (r.right - r.left) / n, h = (r.top - r.bottom) / n;
+    for (PartitionBoundary &b : r.boundaries) {
+        if (b.equation.empty())
+            continue;
+        const std::vector<PartitionBoundary> one{b};
+        const BoundaryMeeter meeter(one, 0);
+        using Point = std::pair<double, double>;
+        std::map<int, std::vector<Point>> inCell;
+        std::vector<std::pair<Point, Point>> segments;
+        auto add = [&](int i, int j, Point p) {
+            if (i >= 0 && j >= 0 && i < n && j < n)
+                inCell[j * n + i].push_back(p);
+        };
+        for (int j = 0; j <= n; ++j) {
+            const double y = j == n ? r.top : r.bottom + j * h;
+            const Meeting m = meeter.meet(r.left, y, r.right, y);
+            if (m.whole)
+                segments.push_back({{r.left, y}, {r.right, y}});
+            for (const auto &p : m.points) {
+                const int i = static_cast<int>(std::floor((p.first - r.left) / w));
+                add(i, j - 1, {p.first, y});
+                add(i, j, {p.first, y});
+            }
+        }
+        for (int i = 0; i <= n; ++i) {
+            const double x = i == n ? r.right : r.left + i * w;
+            const Meeting m = meeter.meet(x, r.bottom, x, r.top);
+            if (m.whole)
+                segments.push_back({{x, r.bottom}, {x, r.top}});
+            for (const auto &p : m.points) {
+                const int j = static_cast<int>(std::floor((p.second - r.bottom) / h));
+                add(i - 1, j, {x, p.second});
+                add(i, j, {x, p.second});
+            }
+        }
+        for (auto &[cell, points] : inCell) {
+            const double cx = r.left + (cell % n + 0.5) * w, cy = r.bottom + (cell / n + 0.5) * h;
+            std::sort(points.begin(), points.end(), [&](const Point &p, const Point &q) {
+                return std::atan2(p.second - cy, p.first - cx) <
+                       std::atan2(q.second - cy, q.first - cx);
+            });
+            points.erase(std::unique(points.begin(), points.end()), points.end());
+            for (std::size_t k = 0; k + 1 < points.size(); k += 2)
+                segments.push_back({points[k], points[k + 1]});
+        }
+        // Chains: from each unused segment, extend at its end while one shares it.
+        std::multimap<Point, std::size_t> byEnd;
+        for (std::size_t k = 0; k < segments.size(); ++k) {
+            byEnd.insert({segments[k].first, k});
+            byEnd.insert({segments[k].second, k});
+        }
+        std::vector<char> used(segments.size(), 0);
+        auto extend = [&](std::vector<Point> &piece) {
+            for (;;) {
+                const Point end = piece.back();
+                bool found = false;
+                for (auto [it, last] = byEnd.equal_range(end); it != last; ++it) {
+                    const std::size_t k = it->second;
+                    if (used[k])
+                        continue;
+                    used[k] = 1;
+                    piece.push_back(segments[k].first == end ? segments[k].second
+                                                             : segments[k].first);
+                    found = true;
+                    break;
+                }
+                if (!found)
+                    return;
+            }
+        };
+        for (std::size_t k = 0; k < segments.size(); ++k) {
+            if (used[k])
+                continue;
+            used[k] = 1;
+            std::vector<Point> piece{segments[k].first, segments[k].second};
+            extend(piece);
+            std::reverse(piece.begin(), piece.end());
+            extend(piece);
+            b.pieces.push_back(std::move(piece));
+        }
+    }
+}
+
 TwoParameterPartition planePartition(const TwoParameterPolynomial &polynomial,
                                      const PlaneCounter &countsAtPoint) {
     TwoParameterPartition r;
     r.polynomial = polynomial;
     r.degree = polynomial.degree();
-    r.parts = affineParts(polynomial);
-    const AffineParts &s = r.parts;
-    const int n = polynomial.degree();
-    const std::string &an = polynomial.first, &bn = polynomial.second;
+    if (!isAffine(polynomial)) {
+        curveBoundaries(r, polynomial);
+    } else {
+        r.parts = affineParts(polynomial);
+        const AffineParts &s = r.parts;
+        const int n = polynomial.degree();
+        const std::string &an = polynomial.first, &bn = polynomial.second;
 
-    // Conditions: with a constant leading coefficient its sign is taken out.
-    const bool leadConstant = at(s.pa, n) == 0 && at(s.pb, n) == 0;
-    const int sign = leadConstant && at(s.p0, n) < 0 ? -1 : 1;
-    auto linear = [&](std::size_t power, int factor) {
-        std::map<std::pair<int, int>, mpq_class> m;
-        if (at(s.p0, power) != 0)
-            m[{0, 0}] = factor * mpq_class(at(s.p0, power));
-        if (at(s.pa, power) != 0)
-            m[{1, 0}] = factor * mpq_class(at(s.pa, power));
-        if (at(s.pb, power) != 0)
-            m[{0, 1}] = factor * mpq_class(at(s.pb, power));
-        return m;
-    };
-    if (!leadConstant)
-        r.conditions.push_back(conditionText(linear(n, 1), polynomial));
-    for (const auto &minor : hurwitzMinors(s, n, sign)) {
-        if (minor.size() == 1 && minor.count({0, 0}) && minor.at({0, 0}) > 0)
-            continue; // a positive constant
-        r.conditions.push_back(conditionText(minor, polynomial));
-    }
-    {
-        const auto free = linear(0, sign);
-        if (!(free.size() == 1 && free.count({0, 0}) && free.at({0, 0}) > 0))
-            r.conditions.push_back(conditionText(free, polynomial));
-    }
-
-    // ω > 0 by Cramer's rule on the real and imaginary parts (the latter divided by ω).
-    const ZPoly r0 = exact::evenPart(s.p0), i0 = exact::oddPart(s.p0), r1 = exact::evenPart(s.pa),
-                i1 = exact::oddPart(s.pa), r2 = exact::evenPart(s.pb), i2 = exact::oddPart(s.pb);
-    ZPoly det = exact::subtract(exact::multiply(r1, i2), exact::multiply(r2, i1));
-    ZPoly aNum = exact::subtract(exact::multiply(r2, i0), exact::multiply(r0, i2));
-    ZPoly bNum = exact::subtract(exact::multiply(r0, i1), exact::multiply(r1, i0));
-    // The line c0 + ca·A + cb·B = 0 at x = ω², its coefficients the part that holds A and B there.
-    auto addSingular = [&](double xd, const ZPoly &p0, const ZPoly &pa, const ZPoly &pb) {
-        PartitionBoundary line;
-        line.kind = PartitionBoundary::Kind::Singular;
-        line.c0 = evaluate(p0, xd);
-        line.ca = evaluate(pa, xd);
-        line.cb = evaluate(pb, xd);
-        line.text = doubleLineText(line.c0, line.ca, line.cb, an, bn);
-        char omega[48];
-        std::snprintf(omega, sizeof omega, " при ω = %.6g", std::sqrt(xd));
-        line.text += omega;
-        r.boundaries.push_back(std::move(line));
-    };
-    if (!det.empty()) {
-        ZPoly g = exact::gcd(det, exact::gcd(aNum.empty() ? det : aNum, bNum.empty() ? det : bNum));
-        if (exact::degree(g) > 0 || (exact::degree(g) == 0 && g[0] != 1)) {
-            ZPoly q;
-            if (exact::divides(g, det, &q))
-                det = q;
-            if (!aNum.empty() && exact::divides(g, aNum, &q))
-                aNum = q;
-            if (!bNum.empty() && exact::divides(g, bNum, &q))
-                bNum = q;
+        // Conditions: with a constant leading coefficient its sign is taken out.
+        const bool leadConstant = at(s.pa, n) == 0 && at(s.pb, n) == 0;
+        const int sign = leadConstant && at(s.p0, n) < 0 ? -1 : 1;
+        auto linear = [&](std::size_t power, int factor) {
+            std::map<std::pair<int, int>, mpq_class> m;
+            if (at(s.p0, power) != 0)
+                m[{0, 0}] = factor * mpq_class(at(s.p0, power));
+            if (at(s.pa, power) != 0)
+                m[{1, 0}] = factor * mpq_class(at(s.pa, power));
+            if (at(s.pb, power) != 0)
+                m[{0, 1}] = factor * mpq_class(at(s.pb, power));
+            return m;
+        };
+        if (!leadConstant)
+            r.conditions.push_back(conditionText(linear(n, 1), polynomial));
+        for (const auto &minor : hurwitzMinors(s, n, sign)) {
+            if (minor.size() == 1 && minor.count({0, 0}) && minor.at({0, 0}) > 0)
+                continue; // a positive constant
+            r.conditions.push_back(conditionText(minor, polynomial));
         }
-        mpz_class content = 0;
-        for (const ZPoly *p : {&det, &aNum, &bNum})
-            for (const mpz_class &c : *p)
-                mpz_gcd(content.get_mpz_t(), content.get_mpz_t(), c.get_mpz_t());
-        if (content > 1)
-            for (ZPoly *p : {&det, &aNum, &bNum})
-                for (mpz_class &c : *p)
-                    mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), content.get_mpz_t());
-        if (det.back() < 0)
-            for (ZPoly *p : {&det, &aNum, &bNum})
-                for (mpz_class &c : *p)
-                    c = -c;
-        PartitionBoundary b;
-        b.kind = PartitionBoundary::Kind::Oscillatory;
-        b.aNumerator = aNum;
-        b.bNumerator = bNum;
-        b.denominator = det;
-        b.aText = fractionText(aNum, det);
-        b.bText = fractionText(bNum, det);
-        b.text = an + "(ω) = " + b.aText + ", " + bn + "(ω) = " + b.bText;
-        r.boundaries.push_back(std::move(b));
-        // A root of the determinant alone makes the equations inconsistent there (the curve
-        // runs off to infinity); where Cramer's numerators vanish with it, every point of one
-        // line has the root jω.
-        if (exact::degree(g) >= 1)
-            for (const AlgebraicReal &x : realRoots(g)) {
-                if (stability::sign(x) <= 0)
-                    continue;
-                const double xd = nearestDouble(x);
-                const bool real = evaluate(r1, xd) != 0 || evaluate(r2, xd) != 0;
-                if (real || evaluate(i1, xd) != 0 || evaluate(i2, xd) != 0)
-                    addSingular(xd, real ? r0 : i0, real ? r1 : i1, real ? r2 : i2);
+        {
+            const auto free = linear(0, sign);
+            if (!(free.size() == 1 && free.count({0, 0}) && free.at({0, 0}) > 0))
+                r.conditions.push_back(conditionText(free, polynomial));
+        }
+
+        // ω > 0 by Cramer's rule on the real and imaginary parts (the latter divided by ω).
+        const ZPoly r0 = exact::evenPart(s.p0), i0 = exact::oddPart(s.p0),
+                    r1 = exact::evenPart(s.pa), i1 = exact::oddPart(s.pa),
+                    r2 = exact::evenPart(s.pb), i2 = exact::oddPart(s.pb);
+        ZPoly det = exact::subtract(exact::multiply(r1, i2), exact::multiply(r2, i1));
+        ZPoly aNum = exact::subtract(exact::multiply(r2, i0), exact::multiply(r0, i2));
+        ZPoly bNum = exact::subtract(exact::multiply(r0, i1), exact::multiply(r1, i0));
+        // The line c0 + ca·A + cb·B = 0 at x = ω², its coefficients the part that holds A and B
+        // there.
+        auto addSingular = [&](double xd, const ZPoly &p0, const ZPoly &pa, const ZPoly &pb) {
+            PartitionBoundary line;
+            line.kind = PartitionBoundary::Kind::Singular;
+            line.c0 = evaluate(p0, xd);
+            line.ca = evaluate(pa, xd);
+            line.cb = evaluate(pb, xd);
+            line.text = doubleLineText(line.c0, line.ca, line.cb, an, bn);
+            char omega[48];
+            std::snprintf(omega, sizeof omega, " при ω = %.6g", std::sqrt(xd));
+            line.text += omega;
+            r.boundaries.push_back(std::move(line));
+        };
+        if (!det.empty()) {
+            ZPoly g =
+                exact::gcd(det, exact::gcd(aNum.empty() ? det : aNum, bNum.empty() ? det : bNum));
+            if (exact::degree(g) > 0 || (exact::degree(g) == 0 && g[0] != 1)) {
+                ZPoly q;
+                if (exact::divides(g, det, &q))
+                    det = q;
+                if (!aNum.empty() && exact::divides(g, aNum, &q))
+                    aNum = q;
+                if (!bNum.empty() && exact::divides(g, bNum, &q))
+                    bNum = q;
             }
+            mpz_class content = 0;
+            for (const ZPoly *p : {&det, &aNum, &bNum})
+                for (const mpz_class &c : *p)
+                    mpz_gcd(content.get_mpz_t(), content.get_mpz_t(), c.get_mpz_t());
+            if (content > 1)
+                for (ZPoly *p : {&det, &aNum, &bNum})
+                    for (mpz_class &c : *p)
+                        mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), content.get_mpz_t());
+            if (det.back() < 0)
+                for (ZPoly *p : {&det, &aNum, &bNum})
+                    for (mpz_class &c : *p)
+                        c = -c;
+            PartitionBoundary b;
+            b.kind = PartitionBoundary::Kind::Oscillatory;
+            b.aNumerator = aNum;
+            b.bNumerator = bNum;
+            b.denominator = det;
+            b.aText = fractionText(aNum, det);
+            b.bText = fractionText(bNum, det);
+            b.text = an + "(ω) = " + b.aText + ", " + bn + "(ω) = " + b.bText;
+            r.boundaries.push_back(std::move(b));
+            // A root of the determinant alone makes the equations inconsistent there (the curve
+            // runs off to infinity); where Cramer's numerators vanish with it, every point of one
+            // line has the root jω.
+            if (exact::degree(g) >= 1)
+                for (const AlgebraicReal &x : realRoots(g)) {
+                    if (stability::sign(x) <= 0)
+                        continue;
+                    const double xd = nearestDouble(x);
+                    const bool real = evaluate(r1, xd) != 0 || evaluate(r2, xd) != 0;
+                    if (real || evaluate(i1, xd) != 0 || evaluate(i2, xd) != 0)
+                        addSingular(xd, real ? r0 : i0, real ? r1 : i1, real ? r2 : i2);
+                }
+        }
+        // Both parameters only in the real (or only in the imaginary) part: the other part fixes
+        // the frequencies, and each gives a line.
+        const bool onlyImaginary = r1.empty() && r2.empty(), onlyReal = i1.empty() && i2.empty();
+        if (det.empty() && (onlyImaginary || onlyReal)) {
+            const ZPoly &fixer = onlyImaginary ? r0 : i0;
+            if (exact::degree(fixer) >= 1)
+                for (const AlgebraicReal &x : realRoots(fixer)) {
+                    if (stability::sign(x) <= 0)
+                        continue;
+                    const double xd = nearestDouble(x);
+                    addSingular(xd, onlyImaginary ? i0 : r0, onlyImaginary ? i1 : r1,
+                                onlyImaginary ? i2 : r2);
+                }
+        }
+        auto addLine = [&](PartitionBoundary::Kind kind, std::size_t power) {
+            if (at(s.pa, power) == 0 && at(s.pb, power) == 0)
+                return;
+            PartitionBoundary b;
+            b.kind = kind;
+            b.c0 = at(s.p0, power).get_d();
+            b.ca = at(s.pa, power).get_d();
+            b.cb = at(s.pb, power).get_d();
+            b.text = lineText(at(s.p0, power), at(s.pa, power), at(s.pb, power), an, bn);
+            r.boundaries.push_back(std::move(b));
+        };
+        addLine(PartitionBoundary::Kind::FreeTerm, 0);
+        addLine(PartitionBoundary::Kind::Leading, n);
     }
-    // Both parameters only in the real (or only in the imaginary) part: the other part fixes
-    // the frequencies, and each gives a line.
-    const bool onlyImaginary = r1.empty() && r2.empty(), onlyReal = i1.empty() && i2.empty();
-    if (det.empty() && (onlyImaginary || onlyReal)) {
-        const ZPoly &fixer = onlyImaginary ? r0 : i0;
-        if (exact::degree(fixer) >= 1)
-            for (const AlgebraicReal &x : realRoots(fixer)) {
-                if (stability::sign(x) <= 0)
-                    continue;
-                const double xd = nearestDouble(x);
-                addSingular(xd, onlyImaginary ? i0 : r0, onlyImaginary ? i1 : r1,
-                            onlyImaginary ? i2 : r2);
-            }
-    }
-    auto addLine = [&](PartitionBoundary::Kind kind, std::size_t power) {
-        if (at(s.pa, power) == 0 && at(s.pb, power) == 0)
-            return;
-        PartitionBoundary b;
-        b.kind = kind;
-        b.c0 = at(s.p0, power).get_d();
-        b.ca = at(s.pa, power).get_d();
-        b.cb = at(s.pb, power).get_d();
-        b.text = lineText(at(s.p0, power), at(s.pa, power), at(s.pb, power), an, bn);
-        r.boundaries.push_back(std::move(b));
-    };
-    addLine(PartitionBoundary::Kind::FreeTerm, 0);
-    addLine(PartitionBoundary::Kind::Leading, n);
 
     // The box: the boundary points within a few times the distance of the nearest one from the
     // origin, so the bend of a curve that runs off along the axes is shown.
     std::vector<std::pair<double, double>> points;
+    const double probes[] = {0, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100};
     for (const PartitionBoundary &b : r.boundaries)
-        if (b.kind == PartitionBoundary::Kind::Oscillatory)
+        if (!b.equation.empty()) {
+            // The curve's meetings with a few lines A = ±c and B = ±c.
+            const std::vector<PartitionBoundary> one{b};
+            const BoundaryMeeter meeter(one, 0);
+            for (const double c : probes)
+                for (const double v : {c, -c}) {
+                    for (const Meeting &m : {meeter.meet(v, 0, v, 1), meeter.meet(0, v, 1, v)})
+                        points.insert(points.end(), m.points.begin(), m.points.end());
+                }
+        } else if (b.kind == PartitionBoundary::Kind::Oscillatory)
             for (int i = 1; i < 2000; ++i) {
                 const double w = std::tan(i * std::atan(1.0) * 2 / 2000);
                 const auto [a, bb] = boundaryPoint(b, w);
@@ -1015,6 +1343,7 @@ TwoParameterPartition planePartition(const TwoParameterPolynomial &polynomial,
     r.top += padY;
 
     findRegions(r, countsAtPoint);
+    curvePieces(r);
     return r;
 }
 

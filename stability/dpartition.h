@@ -22,6 +22,12 @@
 // that a boundary-free segment links across a cell the boundaries cross. Each region is labelled
 // once, with the exact counts at a rational point of its most inward cell.
 //
+// Two parameters, D not affine (AB, A^2): the ω > 0 boundary is the part of Δ(n-1)(A, B) = 0 (the
+// Hurwitz minor, found exactly by interpolation) where the pair of roots summing to zero is ±jω,
+// not ±σ: ω² = an·Δ(n-3)/Δ(n-2) from the Routh row p² is positive there. The curves an = 0 and
+// a0 = 0 join it; each grid line meets a curve at the real roots of the curve's restriction, a
+// univariate polynomial, and the figure joins those meetings cell by cell.
+//
 // A sampled system, D(z) in the parameters: the same partition of W(w) = (1 − w)^n D((1 + w)/(1 −
 // w)) (discrete.h), coefficient by coefficient, its counts read on the unit circle: right is
 // outside, imaginary on, left inside; z = 1 is W's free term, z = −1 the drop of W's degree, and
@@ -33,6 +39,7 @@
 #include "stability/parametric.h"
 
 #include <complex>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +101,11 @@ struct PartitionBoundary {
     double c0 = 0, ca = 0, cb = 0;
     std::string text;         // "A(ω) = 1/ω^2, B(ω) = ω^2", "A + 2B - 3 = 0"
     std::string aText, bText; // Oscillatory: "1/ω^2", "ω^2"
+    // D not affine: the curve equation(A, B) = 0 instead (exponents of A and B as keys), for the
+    // Oscillatory kind kept only where omegaNumerator/omegaDenominator (ω²) is positive; the
+    // pieces drawn, joined through the grid cells.
+    std::map<std::pair<int, int>, mpq_class> equation, omegaNumerator, omegaDenominator;
+    std::vector<std::vector<std::pair<double, double>>> pieces;
 };
 
 struct PartitionRegion {
@@ -108,7 +120,7 @@ struct TwoParameterPartition {
     bool discrete = false;
     TwoParameterPolynomial zPolynomial;
     int degree = 0;
-    AffineParts parts;
+    AffineParts parts; // empty when D is not affine
     // Texts "A > 0", "AB - 1 > 0": a0 > 0 (or the sign it keeps), Δ1 ... Δ(n-1) > 0, an > 0.
     std::vector<std::string> conditions;
     std::vector<PartitionBoundary> boundaries;
@@ -121,9 +133,8 @@ struct TwoParameterPartition {
     std::vector<int> cells;
 };
 
-// ParseError when D is not affine in A and B («… не линеен по параметрам A и B …»).
 TwoParameterPartition twoParameterPartition(const TwoParameterPolynomial &polynomial);
-// D(z) affine in its two parameters; errors as twoParameterPartition, or when every root is -1.
+// D(z) in its two parameters; errors as twoParameterPartition, or when every root is -1.
 TwoParameterPartition discreteTwoParameterPartition(const TwoParameterPolynomial &d);
 
 // The counts of the polynomial at (a, b), exactly; degree 0 or the zero polynomial: ParseError.

@@ -115,6 +115,16 @@ Figure TwoPartitionFigure(const stability::TwoParameterPartition &d, const std::
         return p.real() < 0;
     };
     for (const stability::PartitionBoundary &b : d.boundaries) {
+        if (!b.equation.empty()) {
+            // D not affine: the curve as joined through the grid, not hatched.
+            for (const auto &piece : b.pieces) {
+                Curve c;
+                for (const auto &[x, y] : piece)
+                    c.points.push_back({x, y});
+                f.curves.push_back(std::move(c));
+            }
+            continue;
+        }
         if (b.kind == stability::PartitionBoundary::Kind::Oscillatory) {
             std::vector<Point> points;
             std::vector<double> omegas;

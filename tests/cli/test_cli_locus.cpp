@@ -132,6 +132,11 @@ TEST(CliDPartition, RegionsOncePerPart) {
          "stability",
          {"right", "imaginary", "left"}},
         {{"z^2 + Az + B", "--discrete"}, 5, "discrete", {"inside", "on_circle", "outside"}},
+        // Not affine: the curve A + B - 10AB = 0 where ω^2 = 10/(A + B) > 0, and AB = 0.
+        {{"10/(p(A p + 1)(B p + 1))", "--params", "A,B"},
+         5,
+         "stability",
+         {"right", "imaginary", "left"}},
     };
     for (const auto &row : rows) {
         std::vector<std::string> args{"dpartition"};
@@ -210,7 +215,6 @@ TEST(CliDPartition, MistakesAndFailures) {
         {{"dpartition", "p^3 + Ap^2 + Bp + 1", "--params", "A,B", "--at", "A=1,C=2"}, 2, "A и B"},
         {{"dpartition", "p^3 + Ap^2 + Bp + 1", "--at", "A=1,C=2"}, 1, "нет параметра C"},
         {{"dpartition", "p^3 + Ap^2 + Bp + 1", "--negative"}, 2, "не относится"},
-        {{"dpartition", "p^2 + ABp + 1"}, 1, "не линеен по параметрам A и B"},
     };
     for (const auto &row : rows) {
         const Outcome r = run(row.args);

@@ -229,7 +229,98 @@ TEST(TwoParameterPartition, TextbookRows) {
         expectRegionsAreParts(d, d.polynomial);
     }
     EXPECT_EQ(twoParameterPartition(twoOf("p^3 + A(p^2+1) + Bp + 2")).boundaries.size(), 2u);
-    EXPECT_THROW(twoParameterPartition(twoOf("p^2 + ABp + 1")), ParseError);
+}
+
+int cellOf(const TwoParameterPartition &d, double a, double b) {
+    const int c = static_cast<int>((a - d.left) / (d.right - d.left) * d.columns);
+    const int r = static_cast<int>((b - d.bottom) / (d.top - d.bottom) * d.rows);
+    return d.cells[r * d.columns + c];
+}
+
+// Two time constants, K = 10: AB p^3 + (A + B) p^2 + p + 10, stable for A, B > 0 with
+// 1/A + 1/B > 10. Δ2 = A + B - 10AB also vanishes with A + B < 0 (e.g. at (-1, 1/11)), where
+// the pair summing to zero is ±σ: that branch is no boundary.
+TEST(TwoParameterPartition, TimeConstantsCurve) {
+    const TwoParameterPartition d = twoParameterPartition(twoOf("10/(p(A p + 1)(B p + 1))"));
+    EXPECT_EQ(d.conditions, (std::vector<std::string>{"AB > 0", "A + B > 0", "A + B - 10AB > 0"}));
+    ASSERT_EQ(d.boundaries.size(), 2u);
+    EXPECT_EQ(d.boundaries[0].text, "A + B - 10AB = 0 при ω^2 = 10/(A + B) > 0");
+    EXPECT_EQ(d.boundaries[1].text, "AB = 0");
+    ASSERT_EQ(d.regions.size(), 5u);
+    for (const PartitionRegion &r : d.regions)
+        EXPECT_EQ(r.counts, countsAt(d.polynomial, r.a, r.b));
+    // Across the curve at (1/5, 1/5), and across the branch that is not drawn.
+    const struct {
+        double a, b;
+        PartitionCounts counts;
+    } points[] = {{0.17, 0.17, {0, 0, 3}},
+                  {0.24, 0.24, {2, 0, 1}},
+                  {0.05, 1.5, {0, 0, 3}},
+                  {-1, 0.07, {1, 0, 2}},
+                  {-1, 0.11, {1, 0, 2}}};
+    std::vector<int> regions;
+    for (const auto &p : points) {
+        SCOPED_TRACE(std::to_string(p.a) + " " + std::to_string(p.b));
+        EXPECT_EQ(countsAt(d.polynomial, mpq_class(p.a), mpq_class(p.b)), p.counts);
+        const int region = cellOf(d, p.a, p.b);
+        ASSERT_GE(region, 0);
+        EXPECT_EQ(d.regions[region].counts, p.counts);
+        regions.push_back(region);
+    }
+    EXPECT_NE(regions[0], regions[1]);
+    EXPECT_EQ(regions[0], regions[2]);
+    EXPECT_EQ(regions[3], regions[4]);
+    EXPECT_GE(cellOf(d, -1, 1.0 / 11), 0); // the ±σ branch closes no cell
+    // The drawn curve: on Δ2 = 0 and only its A, B > 0 branch.
+    ASSERT_FALSE(d.boundaries[0].pieces.empty());
+    std::size_t points0 = 0;
+    for (const auto &piece : d.boundaries[0].pieces)
+        for (const auto &[a, b] : piece) {
+            ++points0;
+            EXPECT_GT(a, 0);
+            EXPECT_GT(b, 0);
+            EXPECT_NEAR(a + b - 10 * a * b, 0, 1e-9 * (1 + std::abs(10 * a * b)));
+        }
+    EXPECT_GT(points0, 50u);
+}
+
+// Polynomials with products and squares of the parameters: inside a region (a cell whose
+// neighbours all belong to it) the counts at random points are the region's, and the counts of
+// neighbouring cells differ only where a boundary closed a cell between them.
+TEST(TwoParameterPartition, NonAffineRegionsHoldTheirCounts) {
+    const char *formulas[] = {"10/(p(A p + 1)(B p + 1))", "p^3 + A p^2 + B^2 p + 1",
+                              "A^2 p^3 + p^2 + B p + A", "p^4 + 2p^3 + (A + B)p^2 + AB p + 1",
+                              "(A p + 1)(p^2 + B p + 1) + A",
+                              // Δ2 = 4 - AB, a boundary on its A > 0 branch only (ω^2 = 4/A there).
+                              "p^3 + A p^2 + B p + 2AB - 4"};
+    std::mt19937 random(20261224);
+    std::uniform_real_distribution<double> unit(0.05, 0.95);
+    for (const char *formula : formulas) {
+        SCOPED_TRACE(formula);
+        const TwoParameterPolynomial t = twoOf(formula);
+        const TwoParameterPartition d = twoParameterPartition(t);
+        ASSERT_FALSE(d.regions.empty());
+        for (const PartitionRegion &r : d.regions)
+            EXPECT_EQ(r.counts, countsAt(t, r.a, r.b));
+        const double w = (d.right - d.left) / d.columns, h = (d.top - d.bottom) / d.rows;
+        auto cellAt = [&](int c, int r) { return d.cells[r * d.columns + c]; };
+        for (int r = 1; r + 1 < d.rows; r += 3)
+            for (int c = 1; c + 1 < d.columns; c += 3) {
+                const int region = cellAt(c, r);
+                if (region < 0)
+                    continue;
+                bool interior = true;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc)
+                        interior = interior && cellAt(c + dc, r + dr) == region;
+                if (!interior)
+                    continue;
+                const mpq_class a(d.left + (c + unit(random)) * w),
+                    b(d.bottom + (r + unit(random)) * h);
+                EXPECT_EQ(countsAt(t, a, b), d.regions[region].counts)
+                    << a.get_d() << " " << b.get_d();
+            }
+    }
 }
 
 // Random affine cubics and quartics: the counts are the same at random rational points inside a
