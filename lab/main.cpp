@@ -6,7 +6,12 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <csignal>
+
 int main(int argc, char **argv) {
+    // Past a file-size limit a figure save should fail with its message and keep the old file,
+    // not end the program by the signal.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!platform::openSession("zelmar-lab", argc, argv))
         return 1;
     QApplication app(argc, argv);
