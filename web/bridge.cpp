@@ -11,12 +11,14 @@
 #include "report/discretereport.h"
 #include "report/dpartitionreport.h"
 #include "report/locusreport.h"
+#include "report/rangereport.h"
 #include "report/stabilityreport.h"
 #include "report/transferreport.h"
 #include "stability/discrete.h"
 #include "stability/formula.h"
 #include "stability/locus.h"
 #include "stability/parametric.h"
+#include "stability/range.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
@@ -147,6 +149,38 @@ std::string parameterFormula(const std::string &mode, const std::vector<std::str
     return formula;
 }
 
+// As cli/rangecommand.cpp: a formula in z is a discrete system's and asks for --discrete.
+Result rangeTask(const std::vector<std::string> &w, const val &options) {
+    const std::string text = joined(w);
+    if (text.empty())
+        throw UsageProblem{"range ждёт формулу, например \"p^3 + 5p^2 + 4p + K\""};
+    const bool discrete = flag(options, "discrete");
+    const stability::Formula formula = stability::ParseFormula(text);
+    const bool inZ = formula.variable == 'z' && formula.characteristic.degree() >= 1;
+    if (discrete && !inZ && formula.characteristic.degree() >= 1)
+        throw stability::ParseError(
+            "Характеристический полином дискретной системы записывается в переменной z, а в "
+            "формуле \"" +
+                text + "\" переменная " + std::string(1, formula.variable),
+            std::string(1, formula.variable));
+    if (!discrete && inZ)
+        throw stability::ParseError("Формула в переменной z — полином дискретной системы: "
+                                    "её устойчивый диапазон даёт range --discrete",
+                                    "z");
+    const stability::ParametricPolynomial family =
+        stability::toParametric(formula, option(options, "param"));
+    if (discrete) {
+        const stability::DiscreteRangeResult r = stability::discreteStableRange(family);
+        return {report::DiscreteRangeReport(r, formula.closedLoopNote),
+                report::DiscreteRangeJson(r, formula.closedLoopNote) + "\n",
+                {}};
+    }
+    const stability::RangeResult r = stability::stableRange(family);
+    return {report::RangeReport(r, formula.closedLoopNote),
+            report::RangeJson(r, formula.closedLoopNote) + "\n",
+            {}};
+}
+
 Result locusTask(const std::vector<std::string> &w, const val &options) {
     const std::string formula = parameterFormula("locus", w);
     const stability::LocusResult locus = stability::rootLocus(
@@ -205,6 +239,8 @@ val run(const std::string &mode, const std::string &line, const val &options) {
             r = discreteTask(w, options);
         else if (mode == "nyquist" || mode == "margins" || mode == "bode")
             r = transferTask(mode, w, options);
+        else if (mode == "range")
+            r = rangeTask(w, options);
         else if (mode == "locus")
             r = locusTask(w, options);
         else if (mode == "dpartition")
@@ -264,7 +300,7 @@ double stabilityMilliseconds(const std::string &line, int runs) {
 val modes() {
     val list = val::array();
     for (const char *m :
-         {"stability", "locus", "dpartition", "nyquist", "margins", "bode", "discrete"})
+         {"stability", "range", "locus", "dpartition", "nyquist", "margins", "bode", "discrete"})
         list.call<void>("push", std::string(m));
     return list;
 }

@@ -1,4 +1,4 @@
-// The page: reads the task from the address (?p=…&mode=…&param=…, the modes named as the
+// The page: reads the task from the address (?p=…&mode=…&param=…&discrete=1, the modes named as the
 // zelmar-cli commands) or from the last input, runs it in the worker, and shows the report, the
 // tables and the figures. With &json=1 it also shows the JSON that zelmar-cli prints.
 (function () {
@@ -10,7 +10,8 @@
     stability: { label: "Коэффициенты a0 a1 … an", example: "1 3 3 1", scale: true,
       hint: "Старший коэффициент первым, через пробел: 12, -2,5, 1e-3, 3/7." },
     range: { label: "Полином с параметром", example: "p^3 + 3p^2 + 3p + K", param: true,
-      hint: "Формула в p с параметром; параметр можно назвать в поле ниже." },
+      discrete: true, hint: "Формула в p с параметром, для дискретной системы — в z: " +
+        "z^2 - z + K; параметр можно назвать в поле ниже." },
     locus: { label: "Передаточная функция с параметром", example: "K/(p(p+2)(p+4))",
       param: true, negative: true, hint: FORMULA_HINT },
     dpartition: { label: "Полином с параметрами", example: "p^3 + 3p^2 + 3p + K", param: true,
@@ -38,7 +39,7 @@
   const $ = (id) => document.getElementById(id);
   const form = $("task-form"), modeSelect = $("mode"), taskInput = $("task");
   const paramInput = $("param"), compressedBox = $("compressed"), delayInput = $("delay");
-  const asymptoticBox = $("asymptotic"), negativeBox = $("negative");
+  const asymptoticBox = $("asymptotic"), negativeBox = $("negative"), discreteBox = $("discrete");
   const verdict = $("verdict"), results = $("results"), busy = $("busy");
   const query = new URLSearchParams(location.search);
   const showJson = query.get("json") === "1";
@@ -128,6 +129,7 @@
     $("delay-row").hidden = !m.delay;
     $("asymptotic-row").hidden = !m.asymptotic;
     $("negative-row").hidden = !m.negative;
+    $("discrete-row").hidden = !m.discrete;
   }
   function currentTask() {
     const m = MODES[modeSelect.value];
@@ -136,7 +138,8 @@
       scale: m.scale && compressedBox.checked ? "compressed" : "normal",
       delay: m.delay ? delayInput.value.trim() : "",
       asymptotic: !!m.asymptotic && asymptoticBox.checked,
-      negative: !!m.negative && negativeBox.checked };
+      negative: !!m.negative && negativeBox.checked,
+      discrete: !!m.discrete && discreteBox.checked };
   }
   function remember(task) {
     const q = new URLSearchParams();
@@ -147,6 +150,7 @@
     if (task.delay) q.set("delay", task.delay);
     if (task.asymptotic) q.set("asymptotic", "1");
     if (task.negative) q.set("negative", "1");
+    if (task.discrete) q.set("discrete", "1");
     if (showJson) q.set("json", "1");
     try { history.replaceState(null, "", "?" + q.toString()); } catch (e) { /* file:// in some browsers */ }
     try { localStorage.setItem(STORE_KEY, JSON.stringify(task)); } catch (e) { /* storage off */ }
@@ -157,7 +161,7 @@
       task = { mode: query.get("mode") || "stability", p: query.get("p") || "",
         param: query.get("param") || "", scale: query.get("scale") || "normal",
         delay: query.get("delay") || "", asymptotic: query.get("asymptotic") === "1",
-        negative: query.get("negative") === "1" };
+        negative: query.get("negative") === "1", discrete: query.get("discrete") === "1" };
     } else {
       try { task = JSON.parse(localStorage.getItem(STORE_KEY) || "null"); } catch (e) { task = null; }
     }
@@ -169,6 +173,7 @@
     delayInput.value = task.delay || "";
     asymptoticBox.checked = !!task.asymptotic;
     negativeBox.checked = !!task.negative;
+    discreteBox.checked = !!task.discrete;
     applyMode();
   }
 
@@ -336,7 +341,7 @@
     busy.hidden = false;
     form.setAttribute("aria-busy", "true");
     const options = { param: task.param, scale: task.scale, delay: task.delay,
-      asymptotic: task.asymptotic, negative: task.negative };
+      asymptotic: task.asymptotic, negative: task.negative, discrete: task.discrete };
     const reply = await post({ type: "run", mode: task.mode, line: task.p, options: options });
     if (token !== currentRun) return;
     busy.hidden = true;
@@ -403,7 +408,7 @@
     applyMode();
     if (!taskInput.value.trim()) taskInput.value = MODES[modeSelect.value].example;
   });
-  for (const box of [compressedBox, asymptoticBox, negativeBox])
+  for (const box of [compressedBox, asymptoticBox, negativeBox, discreteBox])
     box.addEventListener("change", () => form.requestSubmit());
   let resizeTimer = 0;
   window.addEventListener("resize", () => {

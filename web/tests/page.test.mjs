@@ -37,6 +37,10 @@ const CASES = {
     "p/", ["1/(p+1)", { delay: "abc" }]],
   margins: ["2/(p(p+1)(p+2))", "10/((p+1)^3)", "5/(p(p+1))"],
   bode: ["2/(p(p+1)(p+2))", ["1/(p(p+1))", { asymptotic: true }], "1/(p+1)"],
+  range: ["p^3 + 3p^2 + 3p + K", "p^3 + 5p^2 + 4p + K", ["p^3 + A p^2 + 2p + 1", { param: "A" }],
+    "K/(p(p+1)(p+2))", "p^2 + p + 1", ["z^2 - z + K", { discrete: true }],
+    ["z^3 + K z^2 + 0.5z - 0.1", { param: "K", discrete: true }], "z^2 - z + K",
+    ["p^2 + K", { discrete: true }], "p^3 + A p^2 + B p + 1", "p^2 + p +"],
   locus: ["K/(p(p+2)(p+4))", ["K(p+1)/(p^2(p+4))", { param: "K" }],
     ["K/(p(p+2))", { negative: true }], "1/(p+1)"],
   dpartition: ["p^3 + 3p^2 + 3p + K", "p^3 + A p^2 + B p + 1",
@@ -52,6 +56,7 @@ function cliKeys(mode, options) {
   if (options.delay) keys.push("--delay", options.delay);
   if (options.asymptotic) keys.push("--asymptotic");
   if (options.negative) keys.push("--negative");
+  if (options.discrete) keys.push("--discrete");
   return keys;
 }
 
@@ -159,8 +164,10 @@ test("the page gives zelmar-cli's report, JSON and messages", async (t) => {
     }
   }
   // No words at all: the usage message of the command, as the page's own call gives it.
-  const empty = await page.evaluate(() => window.zelmarRun("stability", "  "));
-  assert.equal(empty.error, cliMessage(cli("stability", "", false)));
+  for (const mode of ["stability", "range"]) {
+    const empty = await page.evaluate((m) => window.zelmarRun(m, "  "), mode);
+    assert.equal(empty.error, cliMessage(cli(mode, "", false)), mode);
+  }
   await page.close();
 });
 
