@@ -226,8 +226,12 @@ slong separateGroup(acb_ptr roots, const std::vector<slong> &members, const fmpz
         // suffices where its roots can be told apart, and beyond the accuracy of its coefficients
         // more cannot help.
         slong top = p;
-        for (slong j = 0; j < truncated.get()->length; ++j)
-            top = std::min(top, acb_rel_accuracy_bits(truncated.get()->coeffs + j) + 16);
+        for (slong j = 0; j < truncated.get()->length; ++j) {
+            // Exact coefficients report the largest accuracy there is: no margin to add then.
+            const slong accuracy = acb_rel_accuracy_bits(truncated.get()->coeffs + j);
+            if (accuracy < top - 16)
+                top = accuracy + 16;
+        }
         slong found = 0;
         for (slong q = std::min<slong>(p, 4 * kAccuracyBits);; q = std::min(2 * q, p)) {
             found = acb_poly_find_roots(u.get(), truncated.get(), nullptr, 0, q);

@@ -472,7 +472,10 @@ TEST(DiscreteStableRange, randomFamiliesAgreeWithTheDiscreteAnalysis) {
         d.parameter = "K";
         const int n = degreeDist(rng);
         for (int i = 0; i <= n; ++i) {
-            QPoly c{mpq_class(small(rng), 2)};
+            // GMP's rational arithmetic takes canonical values only.
+            mpq_class half(small(rng), 2);
+            half.canonicalize();
+            QPoly c{half};
             if (coin(rng) == 0)
                 c.push_back(small(rng));
             while (!c.empty() && c.back() == 0)
