@@ -1,10 +1,8 @@
 #include "stability/stabilitydegree.h"
 
+#include "stability/algebraic.h"
 #include "stability/arbroots.h"
 #include "stability/elimination.h"
-
-#include <flint/fmpz_poly.h>
-#include <flint/fmpz_poly_factor.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,27 +28,13 @@ ZPoly squareFree(const ZPoly &p) {
     return normalized(coprimeModular(p, derivative(p)) ? p : squareFreePart(p));
 }
 
-// The factors of positive degree over Z, normalized.
+// The factors of positive degree over Z, normalized; D and the half-sum polynomials stay within
+// the sizes at which integerFactors factors.
 std::vector<ZPoly> irreducibleFactors(const ZPoly &squareFree) {
-    fmpz_poly_t f;
-    fmpz_poly_init(f);
-    for (std::size_t i = 0; i < squareFree.size(); ++i)
-        fmpz_poly_set_coeff_mpz(f, static_cast<slong>(i), squareFree[i].get_mpz_t());
-    fmpz_poly_factor_t fac;
-    fmpz_poly_factor_init(fac);
-    fmpz_poly_factor(fac, f);
     std::vector<ZPoly> out;
-    for (slong i = 0; i < fac->num; ++i) {
-        const fmpz_poly_struct *g = fac->p + i;
-        if (fmpz_poly_degree(g) < 1)
-            continue;
-        ZPoly z(static_cast<std::size_t>(fmpz_poly_length(g)));
-        for (slong k = 0; k < fmpz_poly_length(g); ++k)
-            fmpz_poly_get_coeff_mpz(z[static_cast<std::size_t>(k)].get_mpz_t(), g, k);
-        out.push_back(normalized(std::move(z)));
-    }
-    fmpz_poly_factor_clear(fac);
-    fmpz_poly_clear(f);
+    for (ZPoly &g : integerFactors(squareFree))
+        if (degree(g) >= 1)
+            out.push_back(std::move(g));
     return out;
 }
 
