@@ -3,7 +3,13 @@
 #include "lab/figureview.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableWidget>
+
+#include <algorithm>
 
 namespace lab {
 
@@ -33,6 +39,18 @@ QWidget *figureButtons(FigureView *view, std::function<void()> print, std::funct
     add(QStringLiteral("Сохранить…"),
         QStringLiteral("Сохранить рисунок в SVG, PNG или PDF (Ctrl+S)"), std::move(save));
     return row;
+}
+
+void widenToTable(QSplitter *split, QTableWidget *table, int otherMinimum) {
+    table->resizeColumnsToContents();
+    const int needed = table->verticalHeader()->sizeHint().width() +
+                       table->horizontalHeader()->length() + 2 * table->frameWidth() +
+                       table->verticalScrollBar()->sizeHint().width() + 2;
+    const QList<int> sizes = split->sizes();
+    if (sizes.size() != 2 || sizes[0] >= needed)
+        return;
+    const int total = sizes[0] + sizes[1];
+    split->setSizes({needed, std::max(total - needed, otherMinimum)});
 }
 
 } // namespace lab

@@ -110,15 +110,7 @@ void RootsPane::showEvent(QShowEvent *event) {
 }
 
 void RootsPane::fitTable() {
-    m_table->resizeColumnsToContents();
-    const int needed = m_table->verticalHeader()->sizeHint().width() +
-                       m_table->horizontalHeader()->length() + 2 * m_table->frameWidth() +
-                       m_table->verticalScrollBar()->sizeHint().width() + 2;
-    const QList<int> sizes = m_split->sizes();
-    if (sizes.size() != 2 || sizes[0] >= needed)
-        return;
-    const int total = sizes[0] + sizes[1];
-    m_split->setSizes({needed, std::max(total - needed, m_view->minimumWidth())});
+    widenToTable(m_split, m_table, m_view->minimumWidth());
 }
 
 } // namespace lab
