@@ -1,15 +1,18 @@
 #include "stability/aberth.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace stability::exact {
 
 namespace {
 
-LComplex quotient(const LComplex &a, const LComplex &b) {
+template <typename Real>
+std::complex<Real> quotient(const std::complex<Real> &a, const std::complex<Real> &b) {
     // Plain formula: the operands stay far from the overflow range, and the careful library
     // division dominated the running time.
-    const long double n = b.real() * b.real() + b.imag() * b.imag();
+    const Real n = b.real() * b.real() + b.imag() * b.imag();
     return {(a.real() * b.real() + a.imag() * b.imag()) / n,
             (a.imag() * b.real() - a.real() * b.imag()) / n};
 }
@@ -17,7 +20,8 @@ LComplex quotient(const LComplex &a, const LComplex &b) {
 // Starting points on circles whose radii come from the upper convex hull of (k, log|a_k|): one
 // circle per edge, with as many points as the edge is long. Roots of very different sizes start
 // near their own size instead of crawling there from one circle.
-std::vector<LComplex> startingPoints(const std::vector<long double> &a) {
+template <typename Real>
+std::vector<std::complex<Real>> startingPoints(const std::vector<Real> &a) {
     const int d = static_cast<int>(a.size()) - 1;
     std::vector<int> hull;
     auto height = [&](int k) { return std::log2(std::abs(a[k])); };
@@ -34,23 +38,25 @@ std::vector<LComplex> startingPoints(const std::vector<long double> &a) {
         }
         hull.push_back(k);
     }
-    const long double pi = 3.141592653589793238462643383279502884L;
-    std::vector<LComplex> z;
+    const Real pi = 3.141592653589793238462643383279502884L;
+    std::vector<std::complex<Real>> z;
     z.reserve(d);
     for (std::size_t e = 1; e < hull.size(); ++e) {
         const int i = hull[e - 1], j = hull[e], n = j - i;
-        const long double radius = std::exp2((height(i) - height(j)) / n);
+        const Real radius = std::exp2((height(i) - height(j)) / n);
         for (int t = 0; t < n; ++t)
-            z.push_back(std::polar(radius, 2 * pi * t / n + 0.7L + static_cast<long double>(e)));
+            z.push_back(std::polar(radius, 2 * pi * t / n + Real(0.7) + static_cast<Real>(e)));
     }
     return z;
 }
 
 // p(z) / p'(z), for |z| > 1 through the reversed polynomial q(w) = w^d p(1/w), which stays in
 // range where z^d would not: p / p' = z q / (d q - w q').
-LComplex newtonQuotient(const std::vector<long double> &a, const LComplex &z) {
+template <typename Real>
+std::complex<Real> newtonQuotient(const std::vector<Real> &a, const std::complex<Real> &z) {
+    using Complex = std::complex<Real>;
     const int d = static_cast<int>(a.size()) - 1;
-    LComplex f = 0, df = 0;
+    Complex f = 0, df = 0;
     if (std::abs(z) <= 1) {
         for (int k = d; k >= 0; --k) {
             df = df * z + f;
@@ -58,45 +64,49 @@ LComplex newtonQuotient(const std::vector<long double> &a, const LComplex &z) {
         }
         return quotient(f, df);
     }
-    const LComplex w = quotient(1.0L, z);
+    const Complex w = quotient(Complex(1), z);
     for (int k = 0; k <= d; ++k) {
         df = df * w + f;
         f = f * w + a[k];
     }
-    return quotient(z * f, static_cast<long double>(d) * f - w * df);
+    return quotient(z * f, static_cast<Real>(d) * f - w * df);
 }
 
 } // namespace
 
-// Aberth-Ehrlich on long double coefficients (lowest power first). It only has to come close:
-// Durand-Kerner in Arb afterwards gives the last digits and the proof.
-std::vector<LComplex> aberth(const std::vector<long double> &a) {
+// It only has to come close: Durand-Kerner in Arb afterwards gives the last digits and the proof.
+template <typename Real>
+std::vector<std::complex<Real>> aberth(const std::vector<Real> &a,
+                                       std::vector<std::complex<Real>> z) {
+    using Complex = std::complex<Real>;
     const int d = static_cast<int>(a.size()) - 1;
-    std::vector<LComplex> z = startingPoints(a);
+    if (z.size() != static_cast<std::size_t>(d))
+        z = startingPoints(a);
     std::vector<bool> done(d, false);
-    constexpr long double tolerance = 1e-15L;
+    // A few units of double's last place at least, which double too reaches.
+    const Real tolerance = std::max(Real(1e-15L), 16 * std::numeric_limits<Real>::epsilon());
     for (int iteration = 0; iteration < 500; ++iteration) {
         bool all = true;
         for (int i = 0; i < d; ++i) {
             if (done[i])
                 continue;
-            const LComplex w = newtonQuotient(a, z[i]);
-            if (w == LComplex(0)) {
+            const Complex w = newtonQuotient(a, z[i]);
+            if (w == Complex(0)) {
                 done[i] = true;
                 continue;
             }
-            LComplex s = 0;
+            Complex s = 0;
             for (int j = 0; j < d; ++j)
                 if (j != i && z[i] != z[j])
-                    s += quotient(1.0L, z[i] - z[j]);
-            const LComplex step = quotient(w, 1.0L - w * s);
+                    s += quotient(Complex(1), z[i] - z[j]);
+            const Complex step = quotient(w, Complex(1) - w * s);
             if (!std::isfinite(step.real()) || !std::isfinite(step.imag())) {
-                z[i] *= LComplex(1.0L, 1e-3L);
+                z[i] *= Complex(1, Real(1e-3));
                 all = false;
                 continue;
             }
             z[i] -= step;
-            const long double size = std::max(std::abs(z[i].real()), std::abs(z[i].imag()));
+            const Real size = std::max(std::abs(z[i].real()), std::abs(z[i].imag()));
             if (std::max(std::abs(step.real()), std::abs(step.imag())) <= tolerance * size)
                 done[i] = true;
             else
@@ -107,5 +117,21 @@ std::vector<LComplex> aberth(const std::vector<long double> &a) {
     }
     return z;
 }
+
+std::vector<LComplex> newtonStep(const std::vector<long double> &a, std::vector<LComplex> z) {
+    for (LComplex &x : z) {
+        const LComplex w = newtonQuotient(a, x);
+        const long double size = std::max(std::abs(x.real()), std::abs(x.imag()));
+        if (std::isfinite(w.real()) && std::isfinite(w.imag()) &&
+            std::max(std::abs(w.real()), std::abs(w.imag())) <= 1e-12L * size)
+            x -= w;
+    }
+    return z;
+}
+
+template std::vector<std::complex<double>> aberth(const std::vector<double> &,
+                                                  std::vector<std::complex<double>>);
+template std::vector<std::complex<long double>> aberth(const std::vector<long double> &,
+                                                       std::vector<std::complex<long double>>);
 
 } // namespace stability::exact

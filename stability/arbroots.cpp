@@ -109,7 +109,23 @@ bool seed(acb_ptr roots, const fmpz_poly_struct *f) {
     }
     if (a[0] == 0 || a[m] == 0)
         return false;
-    const std::vector<LComplex> z = aberth(a);
+    std::vector<LComplex> z;
+    if constexpr (kSoftLongDouble) {
+        // Coefficients below double's range are dropped there, and the ends must stay.
+        const std::vector<double> rounded(a.begin(), a.end());
+        if (rounded[0] != 0 && rounded[m] != 0) {
+            for (const std::complex<double> &x : aberth(rounded)) {
+                if (!std::isfinite(x.real()) || !std::isfinite(x.imag())) {
+                    z.clear();
+                    break;
+                }
+                z.emplace_back(x);
+            }
+        }
+        z = z.empty() ? aberth(a) : newtonStep(a, std::move(z));
+    } else {
+        z = aberth(a);
+    }
     for (slong i = 0; i < m; ++i) {
         const long double parts[2] = {z[i].real(), z[i].imag()};
         arb_struct *targets[2] = {acb_realref(roots + i), acb_imagref(roots + i)};
