@@ -3,6 +3,7 @@
 #include "figures/core/stabilityfigures.h"
 #include "report/jsonparts.h"
 #include "report/texts.h"
+#include "stability/roundedmath.h"
 
 #include <cmath>
 
@@ -85,7 +86,7 @@ std::string rootsSection(const DiscreteAnalysis &a) {
     std::string r = "Корни:\n";
     std::vector<std::vector<std::string>> rows{{"Re", "Im", "|z|", "Кратность", "Погрешность"}};
     for (const stability::Root &root : a.roots) {
-        const double modulus = std::hypot(root.re, root.im);
+        const double modulus = stability::roundedHypot(root.re, root.im);
         rows.push_back({rootNumber(root.re, modulus), rootNumber(root.im, modulus),
                         rootNumber(modulus), std::to_string(root.multiplicity),
                         boundText(root.errorBound)});

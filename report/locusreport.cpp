@@ -4,6 +4,7 @@
 #include "report/algebraicjson.h"
 #include "report/jsonparts.h"
 #include "report/texts.h"
+#include "stability/roundedmath.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ namespace report {
 namespace {
 
 std::string rootText(const stability::Root &r) {
-    const double modulus = std::hypot(r.re, r.im);
+    const double modulus = stability::roundedHypot(r.re, r.im);
     std::string s = rootNumber(r.re, modulus);
     const std::string im = rootNumber(r.im, modulus);
     if (im != "0") {

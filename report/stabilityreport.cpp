@@ -4,6 +4,7 @@
 #include "report/algebraicjson.h"
 #include "report/jsonparts.h"
 #include "report/texts.h"
+#include "stability/roundedmath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,8 +152,8 @@ std::string StabilityReport(const stability::Polynomial &p, const stability::Ana
     r += "\nКорни:\n";
     std::vector<std::vector<std::string>> roots{{"Re", "Im", "Кратность", "Погрешность"}};
     for (const stability::Root &root : a.roots)
-        roots.push_back({report::rootNumber(root.re, std::hypot(root.re, root.im)),
-                         report::rootNumber(root.im, std::hypot(root.re, root.im)),
+        roots.push_back({report::rootNumber(root.re, stability::roundedHypot(root.re, root.im)),
+                         report::rootNumber(root.im, stability::roundedHypot(root.re, root.im)),
                          std::to_string(root.multiplicity), report::boundText(root.errorBound)});
     r += alignedRows(roots);
     r += "Справа от мнимой оси: " + std::to_string(a.right) +

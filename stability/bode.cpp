@@ -2,6 +2,7 @@
 
 #include "stability/arbroots.h"
 #include "stability/frequencysigns.h"
+#include "stability/roundedmath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,7 @@ void addCorners(BodeResult &b, const ZPoly &poly, bool numerator, char variable)
         c.complexPair = true;
         c.exact = false;
         c.multiplicity = root.root.multiplicity;
-        const double w0 = std::hypot(root.root.re, root.root.im);
+        const double w0 = roundedHypot(root.root.re, root.root.im);
         const double bound = root.root.errorBound * (1 + 1e-15) + 4e-16 * w0;
         c.omegaEnclosure.value = w0;
         c.omegaEnclosure.lo = w0 - bound;

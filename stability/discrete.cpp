@@ -4,6 +4,7 @@
 #include "stability/formula.h"
 #include "stability/hurwitz.h"
 #include "stability/mikhailov.h"
+#include "stability/roundedmath.h"
 #include "stability/routh.h"
 #include "stability/zpoly.h"
 
@@ -193,7 +194,7 @@ std::string statementText(const DiscreteAnalysis &a) {
 void spectralRadius(DiscreteAnalysis &a) {
     double top = 0, topBound = 0, reach = 0;
     for (const Root &r : a.roots) {
-        const double modulus = std::hypot(r.re, r.im);
+        const double modulus = roundedHypot(r.re, r.im);
         if (std::isnan(modulus))
             continue;
         reach = std::max(reach, modulus + r.errorBound);

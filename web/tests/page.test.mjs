@@ -171,23 +171,9 @@ test("the page gives zelmar-cli's report, JSON and messages", async (t) => {
   await page.close();
 });
 
-// The JSON texts equal, but for the discrete spectral radius and its bound: the core takes them from
-// the C library's hypot, whose last bit differs between glibc and WebAssembly's libm; within a few
-// units in the last place they are the same number.
-const LIBM_KEYS = new Set(["spectral_radius", "spectral_radius_bound"]);
+// The JSON texts equal to the byte (whitespace aside: the CLI ends with a newline).
 function sameJson(pageText, cliText) {
-  if (pageText === cliText) return true;
-  const near = (a, b) => a === b || Math.abs(a - b) <= 8 * Number.EPSILON * Math.abs(b);
-  const walk = (a, b, key) => {
-    if (typeof a === "number" && typeof b === "number") return LIBM_KEYS.has(key) ? near(a, b) : a === b;
-    if (a && b && typeof a === "object" && typeof b === "object") {
-      const ka = Object.keys(a), kb = Object.keys(b);
-      return ka.length === kb.length && ka.every((k, i) => k === kb[i] &&
-        walk(a[k], b[k], Array.isArray(a) ? key : k));
-    }
-    return a === b;
-  };
-  return walk(JSON.parse(pageText), JSON.parse(cliText), "");
+  return pageText.trim() === cliText.trim();
 }
 
 // Polynomials of every degree with up to 25-digit coefficients from a fixed sequence: the port of
