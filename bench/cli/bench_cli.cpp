@@ -1,6 +1,11 @@
 // `zelmar-cli stability --json` as a separate process, degree 3 against degree 40 with 10-digit
 // integer coefficients: what a script pays per call, start-up included. The goal is that degree 40
-// costs at most twice degree 3.
+// costs at most twice degree 3. And the same work in process, on the task the page's benchmark
+// (web/tests/bench.mjs) times, which it reads as the native side of its ratio.
+
+#include "report/stabilityreport.h"
+#include "stability/analysis.h"
+#include "stability/polynomial.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,6 +64,29 @@ void BM_CliStabilityJson(benchmark::State &state) {
         }
 }
 BENCHMARK(BM_CliStabilityJson)->Arg(3)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The page's task: 10-digit coefficients from the same linear congruential sequence as
+// web/tests/bench.mjs.
+std::vector<std::string> pageTaskCoefficients(int degree) {
+    std::uint64_t state = 12345;
+    std::vector<std::string> out;
+    for (int k = 0; k <= degree; ++k) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        out.push_back(std::to_string(1000000000ULL + state % 9000000000ULL));
+    }
+    return out;
+}
+
+// What zelmar-cli stability --json does between its arguments and its output.
+void BM_StabilityJsonInProcess(benchmark::State &state) {
+    const std::vector<std::string> words = pageTaskCoefficients(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const stability::Polynomial p = stability::ParsePolynomial(words);
+        const stability::Analysis a = stability::Analyze(p);
+        benchmark::DoNotOptimize(report::StabilityJson(p, a));
+    }
+}
+BENCHMARK(BM_StabilityJsonInProcess)->Arg(40)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,9 @@
 // How fast the page is: a degree-40 analysis with 10-digit coefficients in the page's worker
 // against the native zelmar-cli, and the time from opening the page to its first result. It
 // reports and does not judge: cmake --build build-web --target web_bench.
-//   ZELMAR_WEB_PAGE, ZELMAR_CLI as for page.test.mjs; ZELMAR_BENCH_RUNS (default 7).
+//   ZELMAR_WEB_PAGE, ZELMAR_CLI as for page.test.mjs; ZELMAR_BENCH_RUNS (default 7);
+//   ZELMAR_BENCH_CLI the native bench_cli (default: beside zelmar-cli), whose in-process figure
+//   is the native side of the ratio; without it the process's time less its start-up stands in.
 import { spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -13,6 +15,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
 const pagePath = path.resolve(process.env.ZELMAR_WEB_PAGE || path.join(root, "build-web/index.html"));
 const cliPath = path.resolve(process.env.ZELMAR_CLI || path.join(root, "build/bin/zelmar-cli"));
+const benchCliPath = path.resolve(process.env.ZELMAR_BENCH_CLI ||
+  path.join(path.dirname(cliPath), "bench_cli"));
 const runs = Number(process.env.ZELMAR_BENCH_RUNS || 7);
 
 // 10-digit coefficients from a fixed linear congruential sequence: the same task every time.
@@ -56,7 +60,17 @@ try {
   console.log(`page, degree 40, the report, the JSON and both figures: ${whole.toFixed(1)} ms`);
   console.log(`page, degree 40, parse, analysis and JSON as zelmar-cli --json: ${web.toFixed(1)} ms ` +
     `(median of ${runs})`);
-  if (!existsSync(cliPath)) {
+  if (existsSync(benchCliPath)) {
+    // The same task in process natively: bench_cli's BM_StabilityJsonInProcess, the fastest of
+    // its repetitions' means, as the page's figure is its median of quiet runs.
+    const r = spawnSync(benchCliPath, ["--benchmark_filter=BM_StabilityJsonInProcess/40$",
+      "--benchmark_format=json", `--benchmark_repetitions=${runs}`], { encoding: "utf8" });
+    if (r.status !== 0) throw new Error(r.stderr);
+    const native = Math.min(...JSON.parse(r.stdout).benchmarks
+      .filter((b) => b.run_type === "iteration").map((b) => b.real_time));
+    console.log(`native, degree 40, the same in process (bench_cli): ${native.toFixed(1)} ms`);
+    console.log(`page / native: ${(web / native).toFixed(2)}`);
+  } else if (!existsSync(cliPath)) {
     console.log(`no native zelmar-cli at ${cliPath}: no ratio`);
   } else {
     // The process's own start-up, measured on degree 1, is taken off the native time: an
