@@ -15,6 +15,7 @@
 #include "report/stabilityreport.h"
 #include "report/transferreport.h"
 #include "stability/discrete.h"
+#include "stability/dpartition.h"
 #include "stability/formula.h"
 #include "stability/locus.h"
 #include "stability/parametric.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -191,9 +193,21 @@ Result locusTask(const std::vector<std::string> &w, const val &options) {
 }
 
 // One parameter (named, or the formula's only one) or two ("A,B", or the formula's two).
+std::pair<std::string, std::string> splitPair(const std::string &text, char mark,
+                                              const std::string &what) {
+    const auto at = text.find(mark);
+    if (at == std::string::npos || at == 0 || at + 1 == text.size())
+        throw UsageProblem{what};
+    return {text.substr(0, at), text.substr(at + 1)};
+}
+
+// As cli/dpartitioncommand.cpp: one parameter or two, on the plane or on the unit circle
+// (discrete), or the system at one point of the plane of two (at = "A=a,B=b").
 Result dpartitionTask(const std::vector<std::string> &w, const val &options) {
     const std::string text = parameterFormula("dpartition", w);
-    std::string param = option(options, "param"), first, second;
+    std::string param = option(options, "param"), first, second, atA, atB;
+    const std::string at = option(options, "at");
+    const bool discrete = flag(options, "discrete");
     if (const auto comma = param.find(','); comma != std::string::npos) {
         first = param.substr(0, comma);
         second = param.substr(comma + 1);
@@ -201,17 +215,56 @@ Result dpartitionTask(const std::vector<std::string> &w, const val &options) {
             throw UsageProblem{"--params задаёт два параметра через запятую: A,B"};
         param.clear();
     }
+    if (!at.empty()) {
+        if (!param.empty())
+            throw UsageProblem{"ключ --at задаёт точку плоскости двух параметров"};
+        const std::string problem = "--at задаёт точку как A=a,B=b";
+        const auto [left, right] = splitPair(at, ',', problem);
+        const auto [nameA, valueA] = splitPair(left, '=', problem);
+        const auto [nameB, valueB] = splitPair(right, '=', problem);
+        if (first.empty()) {
+            first = nameA;
+            second = nameB;
+        }
+        if (nameA == first && nameB == second) {
+            atA = valueA;
+            atB = valueB;
+        } else if (nameA == second && nameB == first) {
+            atA = valueB;
+            atB = valueA;
+        } else {
+            throw UsageProblem{"--at должен назвать параметры " + first + " и " + second};
+        }
+    }
     const stability::Formula formula = stability::ParseFormula(text);
     const bool two = !first.empty() || (param.empty() && formula.parameters.size() == 2);
     if (!two) {
-        const stability::OneParameterPartition d = stability::oneParameterPartition(
-            stability::linearFamily(stability::toParametric(formula, param)));
+        const stability::ParametricPolynomial p = stability::toParametric(formula, param);
+        const stability::OneParameterPartition d =
+            discrete ? stability::discreteOneParameterPartition(p)
+                     : stability::oneParameterPartition(stability::linearFamily(p));
         return {report::OnePartitionReport(d, text),
                 report::OnePartitionJson(d, text) + "\n",
                 {figures::OnePartitionFigure(d, text)}};
     }
     const stability::TwoParameterPolynomial t = stability::toTwoParameter(formula, first, second);
-    const stability::TwoParameterPartition d = stability::twoParameterPartition(t);
+    if (!atA.empty()) {
+        const mpq_class va = stability::ParseCoefficient(atA), vb = stability::ParseCoefficient(atB);
+        const stability::Polynomial p = stability::Polynomial::fromCoefficients(t.at(va, vb));
+        if (discrete) {
+            const stability::DiscreteAnalysis a = stability::AnalyzeDiscrete(p);
+            return {report::DiscretePointReport(t, va, vb, a),
+                    report::DiscretePointJson(a) + "\n",
+                    {figures::DiscreteHodographFigure(p, a)}};
+        }
+        const stability::Analysis a = stability::Analyze(p);
+        return {report::PointReport(t, va, vb, a),
+                report::PointJson(a) + "\n",
+                {figures::MikhailovFigure(p, a, false), figures::RootsFigure(p, a)}};
+    }
+    const stability::TwoParameterPartition d = discrete
+                                                   ? stability::discreteTwoParameterPartition(t)
+                                                   : stability::twoParameterPartition(t);
     return {report::TwoPartitionReport(d, text),
             report::TwoPartitionJson(d, text) + "\n",
             {figures::TwoPartitionFigure(d, text)}};

@@ -1,6 +1,6 @@
-// The page: reads the task from the address (?p=…&mode=…&param=…&discrete=1, the modes named as the
-// zelmar-cli commands) or from the last input, runs it in the worker, and shows the report, the
-// tables and the figures. With &json=1 it also shows the JSON that zelmar-cli prints.
+// The page: reads the task from the address (?p=…&mode=…&param=…&discrete=1&at=…, the modes
+// named as the zelmar-cli commands) or from the last input, runs it in the worker, and shows the
+// report, the tables and the figures. With &json=1 it also shows the JSON that zelmar-cli prints.
 (function () {
   "use strict";
 
@@ -15,8 +15,9 @@
     locus: { label: "Передаточная функция с параметром", example: "K/(p(p+2)(p+4))",
       param: true, negative: true, hint: FORMULA_HINT },
     dpartition: { label: "Полином с параметрами", example: "p^3 + 3p^2 + 3p + K", param: true,
+      discrete: true, at: true,
       hint: "Формула в p с одним параметром или двумя: p^3 + A p^2 + B p + 1; " +
-        "два параметра в поле ниже — через запятую: A,B." },
+        "два параметра в поле ниже — через запятую: A,B; точка их плоскости — A=1,B=2." },
     nyquist: { label: "Передаточная функция разомкнутой системы", example: "2/(p(p+1)(p+2))",
       delay: true, hint: FORMULA_HINT },
     margins: { label: "Передаточная функция разомкнутой системы", example: "2/(p(p+1)(p+2))",
@@ -40,6 +41,7 @@
   const form = $("task-form"), modeSelect = $("mode"), taskInput = $("task");
   const paramInput = $("param"), compressedBox = $("compressed"), delayInput = $("delay");
   const asymptoticBox = $("asymptotic"), negativeBox = $("negative"), discreteBox = $("discrete");
+  const atInput = $("at");
   const verdict = $("verdict"), results = $("results"), busy = $("busy");
   const query = new URLSearchParams(location.search);
   const showJson = query.get("json") === "1";
@@ -130,6 +132,7 @@
     $("asymptotic-row").hidden = !m.asymptotic;
     $("negative-row").hidden = !m.negative;
     $("discrete-row").hidden = !m.discrete;
+    $("at-row").hidden = !m.at;
   }
   function currentTask() {
     const m = MODES[modeSelect.value];
@@ -139,7 +142,8 @@
       delay: m.delay ? delayInput.value.trim() : "",
       asymptotic: !!m.asymptotic && asymptoticBox.checked,
       negative: !!m.negative && negativeBox.checked,
-      discrete: !!m.discrete && discreteBox.checked };
+      discrete: !!m.discrete && discreteBox.checked,
+      at: m.at ? atInput.value.trim() : "" };
   }
   function remember(task) {
     const q = new URLSearchParams();
@@ -151,6 +155,7 @@
     if (task.asymptotic) q.set("asymptotic", "1");
     if (task.negative) q.set("negative", "1");
     if (task.discrete) q.set("discrete", "1");
+    if (task.at) q.set("at", task.at);
     if (showJson) q.set("json", "1");
     try { history.replaceState(null, "", "?" + q.toString()); } catch (e) { /* file:// in some browsers */ }
     try { localStorage.setItem(STORE_KEY, JSON.stringify(task)); } catch (e) { /* storage off */ }
@@ -161,7 +166,8 @@
       task = { mode: query.get("mode") || "stability", p: query.get("p") || "",
         param: query.get("param") || "", scale: query.get("scale") || "normal",
         delay: query.get("delay") || "", asymptotic: query.get("asymptotic") === "1",
-        negative: query.get("negative") === "1", discrete: query.get("discrete") === "1" };
+        negative: query.get("negative") === "1", discrete: query.get("discrete") === "1",
+        at: query.get("at") || "" };
     } else {
       try { task = JSON.parse(localStorage.getItem(STORE_KEY) || "null"); } catch (e) { task = null; }
     }
@@ -174,6 +180,7 @@
     asymptoticBox.checked = !!task.asymptotic;
     negativeBox.checked = !!task.negative;
     discreteBox.checked = !!task.discrete;
+    atInput.value = task.at || "";
     applyMode();
   }
 
@@ -341,13 +348,16 @@
     busy.hidden = false;
     form.setAttribute("aria-busy", "true");
     const options = { param: task.param, scale: task.scale, delay: task.delay,
-      asymptotic: task.asymptotic, negative: task.negative, discrete: task.discrete };
+      asymptotic: task.asymptotic, negative: task.negative, discrete: task.discrete, at: task.at };
     const reply = await post({ type: "run", mode: task.mode, line: task.p, options: options });
     if (token !== currentRun) return;
     busy.hidden = true;
     form.removeAttribute("aria-busy");
     const result = reply.result || { ok: false, error: reply.error || "ошибка" };
     result.mode = task.mode;
+    // At a point of the plane the page shows that system: its figures are those of its mode.
+    result.figureNames = FIGURE_NAMES[task.mode === "dpartition" && task.at ?
+      (task.discrete ? "discrete" : "stability") : task.mode];
     show(result, token);
   }
 
@@ -382,7 +392,7 @@
     (result.figures || []).forEach((info, i) => {
       const f = figurePane(i, info, token);
       figures.push(f);
-      const names = FIGURE_NAMES[result.mode] || [];
+      const names = result.figureNames || [];
       panes.push(section("figure-" + (i + 1), names[i] || info.title, f));
     });
     const report = el("pre", { id: "zelmar-report", class: "report", tabindex: "0" },

@@ -45,7 +45,11 @@ const CASES = {
     ["K/(p(p+2))", { negative: true }], "1/(p+1)"],
   dpartition: ["p^3 + 3p^2 + 3p + K", "p^3 + A p^2 + B p + 1",
     ["p^3 + A p^2 + B p + 1", { param: "A,B" }], ["p^3 + A p^2 + 2p + 1", { param: "A" }],
-    "p^2 + p +"],
+    "p^2 + p +", ["z^2 + K z + 0.5", { discrete: true }], ["z^2 + A z + B", { discrete: true }],
+    ["p^3 + A p^2 + B p + 1", { at: "A=2,B=3" }], ["p^3 + A p^2 + B p + 1", { at: "B=1,A=0.5" }],
+    ["z^2 + A z + B", { at: "A=0.5,B=0.25", discrete: true }],
+    ["p^3 + A p^2 + B p + 1", { param: "A,B", at: "A=1,C=2" }],
+    ["p^3 + A p^2 + B p + 1", { at: "A2" }], ["p^3 + A p^2 + 2p + 1", { param: "A", at: "A=1,B=2" }]],
 };
 
 // The page's options as zelmar-cli's keys.
@@ -57,6 +61,7 @@ function cliKeys(mode, options) {
   if (options.asymptotic) keys.push("--asymptotic");
   if (options.negative) keys.push("--negative");
   if (options.discrete) keys.push("--discrete");
+  if (options.at) keys.push("--at", options.at);
   return keys;
 }
 
