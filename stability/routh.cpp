@@ -5,10 +5,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 namespace stability::exact {
 
 namespace {
+
+#if defined(__SIZEOF_INT128__) && GMP_NUMB_BITS == 64
+#define ZELMAR_FAST_DECIMAL 1
+__extension__ using Wide = unsigned __int128;
+#else
+#define ZELMAR_FAST_DECIMAL 0
+#endif
 
 // Decimal texts of the table's integers, which cost more than the table itself. Up to
 // kFastChunks chunks of 19 digits, |x| / 10^(19m) is taken once as a fixed-point fraction
@@ -21,53 +29,21 @@ public:
 
     // The digits of |x|.
     void appendAbs(std::string &out, mpz_srcptr x) {
-        // The chunks below are 64-bit limbs; with narrower ones (WebAssembly) GMP writes them.
-        if constexpr (GMP_NUMB_BITS != 64) {
-            m_text.resize(mpz_sizeinbase(x, 10) + 2);
-            mpz_get_str(m_text.data(), 10, x);
-            out.append(m_text.data() + (m_text[0] == '-'));
-            return;
-        }
+#if ZELMAR_FAST_DECIMAL
         const std::size_t size = mpz_size(x);
         if (size == 0 || (size == 1 && mpz_getlimbn(x, 0) < kChunk)) {
             appendSmall(out, size == 0 ? 0 : mpz_getlimbn(x, 0));
             return;
         }
         const std::size_t m = (mpz_sizeinbase(x, 10) + kChunkDigits - 1) / kChunkDigits;
-        if (m > kFastChunks) {
-            m_text.resize(mpz_sizeinbase(x, 10) + 2);
-            mpz_get_str(m_text.data(), 10, x);
-            out.append(m_text.data() + (m_text[0] == '-'));
+        if (m <= kFastChunks) {
+            appendChunks(out, x, size, m);
             return;
         }
-        // fraction = floor(|x| * R / 2^(64m)) + 1 with R = ceil(2^(64(2m+1)) / 10^(19m)): within
-        // 10^(-19m) above |x| / 10^(19m) in units of 2^(-64(m+1)), close enough for every chunk.
-        const std::vector<mp_limb_t> &r = m_reciprocals[m];
-        m_product.resize(size + r.size());
-        mpn_mul(m_product.data(), r.data(), static_cast<mp_size_t>(r.size()), mpz_limbs_read(x),
-                static_cast<mp_size_t>(size));
-        const std::size_t k = m + 1;
-        m_product.resize(m + k);
-        mp_limb_t *fraction = m_product.data() + m;
-        mpn_add_1(fraction, fraction, static_cast<mp_size_t>(k), 1);
-        // All m chunks padded, then the leading zeros cut (there is at least one digit).
-        const std::size_t at = out.size();
-        out.resize(at + kChunkDigits * m);
-        char *p = out.data() + at;
-        // Each chunk needs one limb less: the lowest goes, rounded up, which keeps the fraction
-        // above the true one and within the margin.
-        for (std::size_t i = 0, limbs = k; i < m; ++i, p += kChunkDigits) {
-            writeChunk(p, mpn_mul_1(fraction, fraction, static_cast<mp_size_t>(limbs), kChunk));
-            if (limbs > 1) {
-                ++fraction;
-                --limbs;
-                mpn_add_1(fraction, fraction, static_cast<mp_size_t>(limbs), 1);
-            }
-        }
-        std::size_t zeros = 0;
-        while (out[at + zeros] == '0')
-            ++zeros;
-        out.erase(at, zeros);
+#endif
+        m_text.resize(mpz_sizeinbase(x, 10) + 2);
+        mpz_get_str(m_text.data(), 10, x);
+        out.append(m_text.data() + (m_text[0] == '-'));
     }
 
     void append(std::string &out, const mpz_class &x) {
@@ -78,7 +54,57 @@ public:
 
 private:
     static constexpr std::size_t kChunkDigits = 19, kFastChunks = 64;
-    static constexpr mp_limb_t kChunk = 10000000000000000000ULL;
+    static constexpr std::uint64_t kChunk = 10000000000000000000ULL;
+
+#if ZELMAR_FAST_DECIMAL
+    // fraction = floor(|x| * R / 2^(64m)) + 1 with R = ceil(2^(64(2m+1)) / 10^(19m)): within
+    // 10^(-19m) above |x| / 10^(19m) in units of 2^(-64(m+1)), close enough for every chunk.
+    void appendChunks(std::string &out, mpz_srcptr x, std::size_t size, std::size_t m) {
+        const std::vector<mp_limb_t> &r = m_reciprocals[m];
+        m_product.resize(size + r.size());
+        mpn_mul(m_product.data(), r.data(), static_cast<mp_size_t>(r.size()), mpz_limbs_read(x),
+                static_cast<mp_size_t>(size));
+        std::size_t limbs = m + 1;
+        mp_limb_t *fraction = m_product.data() + m;
+        addOne(fraction, limbs);
+        // The first chunk apart for its leading zeros, then the string grown once. The digit
+        // count may be one too high, and the first chunk then all zeros.
+        char first[kChunkDigits];
+        writeChunk(first, nextChunk(fraction, limbs));
+        std::size_t from = 0;
+        while (from < kChunkDigits && first[from] == '0')
+            ++from;
+        const std::size_t at = out.size();
+        out.resize(at + (kChunkDigits - from) + kChunkDigits * (m - 1));
+        char *p = out.data() + at;
+        std::memcpy(p, first + from, kChunkDigits - from);
+        p += kChunkDigits - from;
+        for (std::size_t i = 1; i < m; ++i, p += kChunkDigits)
+            writeChunk(p, nextChunk(fraction, limbs));
+    }
+
+    static void addOne(mp_limb_t *p, std::size_t n) {
+        for (std::size_t i = 0; i < n && ++p[i] == 0; ++i) {
+        }
+    }
+
+    // The integer part of fraction * 10^19. Each chunk needs one limb less: the lowest goes,
+    // rounded up, which keeps the fraction above the true one and within the margin.
+    static std::uint64_t nextChunk(mp_limb_t *&fraction, std::size_t &limbs) {
+        std::uint64_t carry = 0;
+        for (std::size_t i = 0; i < limbs; ++i) {
+            const Wide t = static_cast<Wide>(fraction[i]) * kChunk + carry;
+            fraction[i] = static_cast<mp_limb_t>(t);
+            carry = static_cast<std::uint64_t>(t >> 64);
+        }
+        if (limbs > 1) {
+            ++fraction;
+            --limbs;
+            addOne(fraction, limbs);
+        }
+        return carry;
+    }
+#endif
 
     static const std::vector<std::vector<mp_limb_t>> &reciprocals() {
         static const std::vector<std::vector<mp_limb_t>> table = [] {
@@ -101,27 +127,32 @@ private:
                                      "50515253545556575859606162636465666768697071727374"
                                      "75767778798081828384858687888990919293949596979899";
 
-    static void twoDigits(char *p, std::uint32_t v) { std::memcpy(p, kPairs + 2 * v, 2); }
+    static void twoDigits(char *p, std::uint32_t v) {
+        std::memcpy(p, kPairs + 2 * v, 2);
+    }
 
-    // Eight digits of v < 10^8 at p, in two independent halves.
+    // Eight digits of v < 10^8 at p. y / 2^48 is v / 10^6 less than 10^(-6) too high, so each
+    // multiplication of its fraction by 100 brings up the next two digits exactly.
     static void eightDigits(char *p, std::uint32_t v) {
-        const std::uint32_t high = v / 10000, low = v % 10000;
-        twoDigits(p, high / 100);
-        twoDigits(p + 2, high % 100);
-        twoDigits(p + 4, low / 100);
-        twoDigits(p + 6, low % 100);
+        constexpr int kShift = 48;
+        constexpr std::uint64_t kMask = (std::uint64_t{1} << kShift) - 1;
+        std::uint64_t y = v * ((std::uint64_t{1} << kShift) / 1000000 + 1);
+        for (int i = 0; i < 8; i += 2) {
+            twoDigits(p + i, static_cast<std::uint32_t>(y >> kShift));
+            y = (y & kMask) * 100;
+        }
     }
 
     // The 19 digits of chunk < 10^19 at p, leading zeros included.
-    static void writeChunk(char *p, mp_limb_t chunk) {
-        const std::uint64_t top = chunk / 10000000000000000ULL, rest = chunk % 10000000000000000ULL;
+    static void writeChunk(char *p, std::uint64_t chunk) {
+        const std::uint64_t high = chunk / 100000000, top = high / 100000000;
         p[0] = static_cast<char>('0' + top / 100);
         twoDigits(p + 1, static_cast<std::uint32_t>(top % 100));
-        eightDigits(p + 3, static_cast<std::uint32_t>(rest / 100000000));
-        eightDigits(p + 11, static_cast<std::uint32_t>(rest % 100000000));
+        eightDigits(p + 3, static_cast<std::uint32_t>(high - top * 100000000));
+        eightDigits(p + 11, static_cast<std::uint32_t>(chunk - high * 100000000));
     }
 
-    static void appendSmall(std::string &out, mp_limb_t v) {
+    static void appendSmall(std::string &out, std::uint64_t v) {
         char buffer[kChunkDigits];
         writeChunk(buffer, v);
         std::size_t from = 0;
@@ -509,6 +540,83 @@ RouthTable specialTable(const Polynomial &p, IntegerTable &start) {
     return t;
 }
 
+// The product of entries modulo an odd d > 1, in Montgomery form: each product is reduced from
+// its low end by multiples of d, one limb at a time, so d needs neither normalising nor an
+// inverse per step. The result is the product times a power of 2^GMP_NUMB_BITS, which changes
+// no gcd with d.
+class OddModularProduct {
+public:
+    void start(mpz_srcptr d) {
+        m_size = static_cast<mp_size_t>(mpz_size(d));
+        const mp_limb_t *limbs = mpz_limbs_read(d);
+        m_modulus.assign(limbs, limbs + m_size);
+        mp_limb_t inverse = limbs[0]; // right to 3 bits for odd d, doubled each step
+        for (int i = 0; i < 6; ++i)
+            inverse *= 2 - limbs[0] * inverse;
+        m_minusInverse = -inverse;
+        m_value.assign(static_cast<std::size_t>(m_size), 0);
+        m_value[0] = 1;
+    }
+
+    // a != 0.
+    void multiply(mpz_srcptr a) {
+        const mp_size_t an = static_cast<mp_size_t>(mpz_size(a)), n = m_size;
+        const mp_limb_t *al = mpz_limbs_read(a);
+        m_work.resize(static_cast<std::size_t>(n + an + 1));
+        mp_limb_t *t = m_work.data();
+        if (n >= an)
+            mpn_mul(t, m_value.data(), n, al, an);
+        else
+            mpn_mul(t, al, an, m_value.data(), n);
+        t[n + an] = 0;
+        for (mp_size_t i = 0; i < an; ++i) {
+            const mp_limb_t carry = mpn_addmul_1(t + i, m_modulus.data(), n, t[i] * m_minusInverse);
+            mp_limb_t *q = t + i + n;
+            *q += carry;
+            if (*q < carry)
+                while (++*++q == 0) {
+                }
+        }
+        // Below 2^(n limbs) + d: kept to n limbs, not necessarily below d, which no gcd minds.
+        mp_limb_t *high = t + an;
+        if (high[n] != 0)
+            mpn_sub_n(m_value.data(), high, m_modulus.data(), n);
+        else
+            std::copy(high, high + n, m_value.begin());
+    }
+
+    // gcd(product, d) into g: d itself where the product is a multiple of d.
+    void gcd(mpz_ptr g, mpz_srcptr d) const {
+        mp_size_t size = m_size;
+        while (size > 0 && m_value[static_cast<std::size_t>(size - 1)] == 0)
+            --size;
+        mpz_t value;
+        mpz_gcd(g, mpz_roinit_n(value, m_value.data(), size), d);
+    }
+
+private:
+    std::vector<mp_limb_t> m_modulus, m_value, m_work;
+    mp_limb_t m_minusInverse = 0;
+    mp_size_t m_size = 0;
+};
+
+// a / d in lowest terms where the odd factor they share, oddCommon, is beyond an unsigned long.
+void appendReduced(std::string &text, bool negative, const mpz_class &a, const mpz_class &oddCommon,
+                   const mpz_class &d, DecimalWriter &writer, mpz_class &scratch) {
+    mpz_class common;
+    const mp_bitcnt_t shift = std::min(mpz_scan1(a.get_mpz_t(), 0), mpz_scan1(d.get_mpz_t(), 0));
+    mpz_mul_2exp(common.get_mpz_t(), oddCommon.get_mpz_t(), shift);
+    mpz_divexact(scratch.get_mpz_t(), a.get_mpz_t(), common.get_mpz_t());
+    if (negative)
+        text += '-';
+    writer.appendAbs(text, scratch.get_mpz_t());
+    mpz_divexact(scratch.get_mpz_t(), d.get_mpz_t(), common.get_mpz_t());
+    if (scratch != 1) {
+        text += '/';
+        writer.appendAbs(text, scratch.get_mpz_t());
+    }
+}
+
 } // namespace
 
 IntegerTable integerTable(const Polynomial &p) {
@@ -554,18 +662,21 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
     if (!table.regular)
         return specialTable(p, table);
     // Row k of the textbook's table is row k of the integer one over d = scale * (first entry of
-    // row k - 1), rows 0 and 1 over scale alone. The entries of a row share d, so the product of
-    // the entries modulo d and one gcd with d tell which primes may cancel; mostly none, and then
-    // no entry needs a gcd of its own. The last entry of every other row is an times d.
+    // row k - 1), rows 0 and 1 over scale alone. The entries of a row share d = 2^s * odd, so the
+    // product of the entries modulo odd and one gcd with it tell which odd primes may cancel;
+    // the power of two each entry shares is its own lowest set bit. The last entry of every
+    // other row is an times d.
     const int n = p.degree();
     RouthTable t;
     t.powers.reserve(n + 1);
     t.rows.reserve(n + 1);
     t.firstColumnSigns.reserve(n + 1);
     DecimalWriter writer;
-    mpz_class d, product, g, x, den, common;
-    std::string dText;
-    std::vector<std::pair<mpz_class, std::string>> denTexts;
+    OddModularProduct product;
+    mpz_class d, odd, g, x, den;
+    std::string dText, numerator;
+    // Denominator texts by the factor taken out: (odd part, power of two).
+    std::vector<std::tuple<unsigned long, mp_bitcnt_t, std::string>> denTexts;
     for (int k = 0; k <= n; ++k) {
         t.powers.push_back(std::string("p^").append(std::to_string(n - k)));
         const std::vector<mpz_class> &row = table.rows[k];
@@ -582,21 +693,25 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
         else if (k >= 2 && (n - k) % 2 == 0 &&
                  mpz_divisible_p(row.back().get_mpz_t(), d.get_mpz_t()))
             fractions = size - 1;
-        bool coprime = true;
+        mp_bitcnt_t twos = 0;
+        bool oddCoprime = true, smallOdd = true;
         if (fractions > 0) {
-            product = 1;
-            for (std::size_t j = 0; j < fractions; ++j) {
-                if (row[j] == 0)
-                    continue;
-                mpz_mul(x.get_mpz_t(), product.get_mpz_t(), row[j].get_mpz_t());
-                mpz_tdiv_r(product.get_mpz_t(), x.get_mpz_t(), d.get_mpz_t());
+            twos = mpz_scan1(d.get_mpz_t(), 0);
+            mpz_tdiv_q_2exp(odd.get_mpz_t(), d.get_mpz_t(), twos);
+            if (odd != 1) {
+                product.start(odd.get_mpz_t());
+                for (std::size_t j = 0; j < fractions; ++j)
+                    if (row[j] != 0)
+                        product.multiply(row[j].get_mpz_t());
+                product.gcd(g.get_mpz_t(), odd.get_mpz_t());
+                oddCoprime = g == 1;
+                smallOdd = mpz_fits_ulong_p(g.get_mpz_t());
             }
-            mpz_gcd(g.get_mpz_t(), product.get_mpz_t(), d.get_mpz_t());
-            coprime = g == 1;
             denTexts.clear();
             dText.assign(1, '/');
             writer.appendAbs(dText, d.get_mpz_t());
         }
+        const unsigned long gSmall = smallOdd && !oddCoprime ? mpz_get_ui(g.get_mpz_t()) : 1;
         std::vector<std::string> texts(size);
         for (std::size_t j = 0; j < size; ++j) {
             const mpz_class &a = row[j];
@@ -607,47 +722,64 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
             }
             const bool negative = (sgn(a) < 0) != (flip < 0);
             if (j >= fractions) {
-                mpz_divexact(x.get_mpz_t(), a.get_mpz_t(), d.get_mpz_t());
+                mpz_srcptr value = a.get_mpz_t();
+                if (d != 1) {
+                    mpz_divexact(x.get_mpz_t(), a.get_mpz_t(), d.get_mpz_t());
+                    value = x.get_mpz_t();
+                }
+                text.reserve(mpz_sizeinbase(value, 10) + 1);
                 if (negative)
                     text += '-';
-                writer.appendAbs(text, x.get_mpz_t());
+                writer.appendAbs(text, value);
                 continue;
             }
-            if (coprime) {
-                text.reserve(mpz_sizeinbase(a.get_mpz_t(), 10) + dText.size() + 2);
+            // The factor a shares with d: 2^shift times the odd one (up to g itself where a is a
+            // multiple of g, or the product vanished modulo the odd part).
+            const mp_bitcnt_t shift = twos == 0 ? 0 : std::min(twos, mpz_scan1(a.get_mpz_t(), 0));
+            unsigned long oddCommon = 1;
+            if (!oddCoprime) {
+                if (smallOdd)
+                    oddCommon = mpz_gcd_ui(nullptr, a.get_mpz_t(), gSmall);
+                else {
+                    mpz_gcd(den.get_mpz_t(), a.get_mpz_t(), g.get_mpz_t());
+                    if (!mpz_fits_ulong_p(den.get_mpz_t())) {
+                        appendReduced(text, negative, a, den, d, writer, x);
+                        continue;
+                    }
+                    oddCommon = mpz_get_ui(den.get_mpz_t());
+                }
+            }
+            if (shift == 0 && oddCommon == 1) {
+                text.reserve(mpz_sizeinbase(a.get_mpz_t(), 10) + dText.size() + 1);
                 if (negative)
                     text += '-';
                 writer.appendAbs(text, a.get_mpz_t());
                 text += dText;
                 continue;
             }
-            // g is d itself where an entry is a multiple of d or the product vanished modulo d.
-            if (mpz_fits_ulong_p(g.get_mpz_t()))
-                common = mpz_gcd_ui(nullptr, a.get_mpz_t(), mpz_get_ui(g.get_mpz_t()));
-            else
-                mpz_gcd(common.get_mpz_t(), a.get_mpz_t(), g.get_mpz_t());
-            if (negative)
-                text += '-';
-            if (common == 1) {
-                writer.appendAbs(text, a.get_mpz_t());
-                text += dText;
-                continue;
-            }
-            mpz_divexact(x.get_mpz_t(), a.get_mpz_t(), common.get_mpz_t());
-            writer.appendAbs(text, x.get_mpz_t());
+            mpz_tdiv_q_2exp(x.get_mpz_t(), a.get_mpz_t(), shift);
+            if (oddCommon != 1)
+                mpz_divexact_ui(x.get_mpz_t(), x.get_mpz_t(), oddCommon);
             // The few divisors of g repeat along the row, and so do their denominators.
-            auto cached = std::find_if(denTexts.begin(), denTexts.end(),
-                                       [&](const auto &c) { return c.first == common; });
+            auto cached = std::find_if(denTexts.begin(), denTexts.end(), [&](const auto &c) {
+                return std::get<0>(c) == oddCommon && std::get<1>(c) == shift;
+            });
             if (cached == denTexts.end()) {
-                mpz_divexact(den.get_mpz_t(), d.get_mpz_t(), common.get_mpz_t());
+                mpz_tdiv_q_2exp(den.get_mpz_t(), d.get_mpz_t(), shift);
+                mpz_divexact_ui(den.get_mpz_t(), den.get_mpz_t(), oddCommon);
                 std::string s;
                 if (den != 1) {
                     s = "/";
                     writer.appendAbs(s, den.get_mpz_t());
                 }
-                cached = denTexts.emplace(denTexts.end(), common, std::move(s));
+                cached = denTexts.emplace(denTexts.end(), oddCommon, shift, std::move(s));
             }
-            text += cached->second;
+            const std::string &denText = std::get<2>(*cached);
+            text.reserve(mpz_sizeinbase(x.get_mpz_t(), 10) + denText.size() + 1);
+            if (negative)
+                text += '-';
+            writer.appendAbs(text, x.get_mpz_t());
+            text += denText;
         }
         t.rows.push_back(std::move(texts));
         t.firstColumnSigns.push_back(sgn(row[0]) * flip);
