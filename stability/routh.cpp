@@ -617,6 +617,70 @@ void appendReduced(std::string &text, bool negative, const mpz_class &a, const m
     }
 }
 
+// x = (a b - c e) / divisor (exact; none where divisor is null), the products in reused limb
+// buffers instead of temporaries of their own.
+class CrossTerms {
+public:
+    void compute(mpz_ptr x, mpz_srcptr a, mpz_srcptr b, mpz_srcptr c, mpz_srcptr e,
+                 mpz_srcptr divisor) {
+        int s1 = mpz_sgn(a) * mpz_sgn(b), s2 = -mpz_sgn(c) * mpz_sgn(e);
+        mp_size_t n1 = s1 == 0 ? 0 : product(m_first, a, b);
+        mp_size_t n2 = s2 == 0 ? 0 : product(m_second, c, e);
+        if (n1 == 0) {
+            std::swap(m_first, m_second);
+            std::swap(n1, n2);
+            std::swap(s1, s2);
+        }
+        if (n2 != 0) {
+            if (s1 == s2) {
+                if (n1 < n2) {
+                    std::swap(m_first, m_second);
+                    std::swap(n1, n2);
+                }
+                m_first[static_cast<std::size_t>(n1)] =
+                    mpn_add(m_first.data(), m_first.data(), n1, m_second.data(), n2);
+                ++n1;
+            } else {
+                const int cmp =
+                    n1 != n2 ? (n1 > n2 ? 1 : -1) : mpn_cmp(m_first.data(), m_second.data(), n1);
+                if (cmp == 0) {
+                    mpz_set_ui(x, 0);
+                    return;
+                }
+                if (cmp < 0) {
+                    std::swap(m_first, m_second);
+                    std::swap(n1, n2);
+                    std::swap(s1, s2);
+                }
+                mpn_sub(m_first.data(), m_first.data(), n1, m_second.data(), n2);
+            }
+        }
+        mpz_t value; // mpz_roinit_n drops the high zero limbs
+        mpz_roinit_n(value, m_first.data(), s1 < 0 ? -n1 : n1);
+        if (divisor)
+            mpz_divexact(x, value, divisor);
+        else
+            mpz_set(x, value);
+    }
+
+private:
+    // The limbs of a b (both nonzero), their count without a high zero.
+    static mp_size_t product(std::vector<mp_limb_t> &out, mpz_srcptr a, mpz_srcptr b) {
+        mp_size_t an = static_cast<mp_size_t>(mpz_size(a)),
+                  bn = static_cast<mp_size_t>(mpz_size(b));
+        if (an < bn) {
+            std::swap(a, b);
+            std::swap(an, bn);
+        }
+        if (out.size() < static_cast<std::size_t>(an + bn + 1))
+            out.resize(static_cast<std::size_t>(an + bn + 1));
+        mpn_mul(out.data(), mpz_limbs_read(a), an, mpz_limbs_read(b), bn);
+        return out[static_cast<std::size_t>(an + bn - 1)] == 0 ? an + bn - 1 : an + bn;
+    }
+
+    std::vector<mp_limb_t> m_first, m_second;
+};
+
 } // namespace
 
 IntegerTable integerTable(const Polynomial &p) {
@@ -634,16 +698,16 @@ IntegerTable integerTable(const Polynomial &p) {
         c *= p.coefficients[i].get_num();
     }
     t.regular = t.rows[1][0] != 0;
+    CrossTerms cross;
+    const mpz_class zero;
     for (int k = 2; k <= n && t.regular; ++k) {
         const std::vector<mpz_class> &a = t.rows[k - 1], &b = t.rows[k - 2];
         for (std::size_t j = 0; j < t.rows[k].size(); ++j) {
-            mpz_class &x = t.rows[k][j];
-            if (j + 1 < b.size())
-                x = a[0] * b[j + 1];
-            if (j + 1 < a.size())
-                mpz_submul(x.get_mpz_t(), b[0].get_mpz_t(), a[j + 1].get_mpz_t());
-            if (k >= 4)
-                mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), t.rows[k - 3][0].get_mpz_t());
+            const mpz_class &bj = j + 1 < b.size() ? b[j + 1] : zero;
+            const mpz_class &aj = j + 1 < a.size() ? a[j + 1] : zero;
+            cross.compute(t.rows[k][j].get_mpz_t(), a[0].get_mpz_t(), bj.get_mpz_t(),
+                          b[0].get_mpz_t(), aj.get_mpz_t(),
+                          k >= 4 ? t.rows[k - 3][0].get_mpz_t() : nullptr);
         }
         t.regular = t.rows[k][0] != 0;
     }
@@ -674,7 +738,11 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
     DecimalWriter writer;
     OddModularProduct product;
     mpz_class d, odd, g, x, den;
-    std::string dText, numerator;
+    std::string dText;
+    // The digits of |r(k, 0)| where its text has them unreduced: with scale 1 they are the next
+    // row's denominator.
+    std::string firstDigits;
+    bool haveFirst = false;
     // Denominator texts by the factor taken out: (odd part, power of two).
     std::vector<std::tuple<unsigned long, mp_bitcnt_t, std::string>> denTexts;
     for (int k = 0; k <= n; ++k) {
@@ -709,8 +777,19 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
             }
             denTexts.clear();
             dText.assign(1, '/');
-            writer.appendAbs(dText, d.get_mpz_t());
+            if (k >= 2 && haveFirst && table.scale == 1)
+                dText += firstDigits;
+            else
+                writer.appendAbs(dText, d.get_mpz_t());
         }
+        haveFirst = false;
+        auto keepFirst = [&](std::size_t j, const std::string &text, bool negative,
+                             std::size_t tail) {
+            if (j == 0) {
+                firstDigits.assign(text, negative, text.size() - negative - tail);
+                haveFirst = true;
+            }
+        };
         const unsigned long gSmall = smallOdd && !oddCoprime ? mpz_get_ui(g.get_mpz_t()) : 1;
         std::vector<std::string> texts(size);
         for (std::size_t j = 0; j < size; ++j) {
@@ -731,6 +810,8 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
                 if (negative)
                     text += '-';
                 writer.appendAbs(text, value);
+                if (d == 1)
+                    keepFirst(j, text, negative, 0);
                 continue;
             }
             // The factor a shares with d: 2^shift times the odd one (up to g itself where a is a
@@ -755,6 +836,7 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
                     text += '-';
                 writer.appendAbs(text, a.get_mpz_t());
                 text += dText;
+                keepFirst(j, text, negative, dText.size());
                 continue;
             }
             mpz_tdiv_q_2exp(x.get_mpz_t(), a.get_mpz_t(), shift);
