@@ -7,6 +7,10 @@
 #include <cstring>
 #include <tuple>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace stability::exact {
 
 namespace {
@@ -145,12 +149,43 @@ private:
 
     // The 19 digits of chunk < 10^19 at p, leading zeros included.
     static void writeChunk(char *p, std::uint64_t chunk) {
-        const std::uint64_t high = chunk / 100000000, top = high / 100000000;
+        constexpr std::uint64_t kEight = 100000000;
+        const std::uint64_t top = chunk / (kEight * kEight), rest = chunk - top * kEight * kEight;
+        const std::uint64_t high = rest / kEight;
         p[0] = static_cast<char>('0' + top / 100);
         twoDigits(p + 1, static_cast<std::uint32_t>(top % 100));
-        eightDigits(p + 3, static_cast<std::uint32_t>(high - top * 100000000));
-        eightDigits(p + 11, static_cast<std::uint32_t>(chunk - high * 100000000));
+#ifdef __SSE2__
+        const __m128i digits =
+            _mm_packus_epi16(eightDigitLanes(static_cast<std::uint32_t>(high)),
+                             eightDigitLanes(static_cast<std::uint32_t>(rest - high * kEight)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 3),
+                         _mm_add_epi8(digits, _mm_set1_epi8('0')));
+#else
+        eightDigits(p + 3, static_cast<std::uint32_t>(high));
+        eightDigits(p + 11, static_cast<std::uint32_t>(rest - high * kEight));
+#endif
     }
+
+#ifdef __SSE2__
+    // The eight digits of v < 10^8 as 16-bit lanes, the highest first: both halves of four
+    // digits x in four lanes each, divided there by 1000, 100, 10 and 1 as 4x * c / 2^(16+s)
+    // (the quotients are exact for x < 10^4), then each quotient less ten times the one before.
+    static __m128i eightDigitLanes(std::uint32_t v) {
+        const __m128i value = _mm_cvtsi32_si128(static_cast<int>(v));
+        const __m128i high =
+            _mm_srli_epi64(_mm_mul_epu32(value, _mm_set1_epi32(static_cast<int>(0xd1b71759u))), 45);
+        const __m128i low = _mm_sub_epi32(value, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+        const __m128i both = _mm_slli_epi64(_mm_unpacklo_epi16(high, low), 2);
+        const __m128i pairs = _mm_unpacklo_epi16(both, both);
+        const __m128i spread = _mm_unpacklo_epi32(pairs, pairs);
+        const __m128i divided = _mm_mulhi_epu16(
+            _mm_mulhi_epu16(spread,
+                            _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768)),
+            _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768));
+        return _mm_sub_epi16(divided,
+                             _mm_slli_epi64(_mm_mullo_epi16(divided, _mm_set1_epi16(10)), 16));
+    }
+#endif
 
     static void appendSmall(std::string &out, std::uint64_t v) {
         char buffer[kChunkDigits];
