@@ -3,6 +3,7 @@
 #include "report/algebraicjson.h"
 #include "report/jsonparts.h"
 #include "report/locusreport.h"
+#include "report/texts.h"
 
 #include "platform/core/plural.h"
 
@@ -126,7 +127,8 @@ std::string OnePartitionReport(const stability::OneParameterPartition &d,
     } else {
         s += "Пересечения вещественной оси:\n";
         for (const stability::AxisCrossing &c : d.crossings) {
-            s += "  " + k + " = " + numberText(c.gain) + ", ω = " + numberText(c.omega);
+            s += "  " + equalsText(k, numberText(c.gain)) + ", " +
+                 equalsText("ω", numberText(c.omega));
             if (z) {
                 char theta[48];
                 std::snprintf(theta, sizeof theta, ", θ = 2·arctg ω ≈ %.6g",

@@ -90,7 +90,8 @@ std::string LocusReport(const stability::LocusResult &r, const std::string &form
         const int count = static_cast<int>(r.asymptotes->degrees.size());
         s += "Асимптоты: " +
              platform::Counted(count, "ветвь уходит", "ветви уходят", "ветвей уходят") +
-             " в бесконечность; центр σ = " + numberText(r.asymptotes->centre) + ", углы";
+             " в бесконечность; центр " + equalsText("σ", numberText(r.asymptotes->centre)) +
+             ", углы";
         for (double a : r.asymptotes->degrees)
             s += " " + degreesText(a);
         s += "\n";
@@ -102,14 +103,16 @@ std::string LocusReport(const stability::LocusResult &r, const std::string &form
     } else {
         s += "Точки отрыва и входа на вещественной оси (N′D − ND′ = 0):\n";
         for (const stability::GainPoint &b : r.breakaway)
-            s += "  p = " + numberText(b.point) + ", " + k + " = " + numberText(b.gain) + "\n";
+            s += "  " + equalsText("p", numberText(b.point)) + ", " +
+                 equalsText(k, numberText(b.gain)) + "\n";
     }
     if (r.crossings.empty()) {
         s += "Мнимую ось ветви не пересекают.\n";
     } else {
         s += "Пересечения мнимой оси:\n";
         for (const stability::AxisCrossing &c : r.crossings)
-            s += "  " + k + " = " + numberText(c.gain) + ", ω = " + numberText(c.omega) + "\n";
+            s += "  " + equalsText(k, numberText(c.gain)) + ", " +
+                 equalsText("ω", numberText(c.omega)) + "\n";
     }
     if (!r.departure.empty())
         s += "Углы выхода из комплексных полюсов:\n" + anglesLines(r.departure);

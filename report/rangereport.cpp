@@ -2,6 +2,7 @@
 
 #include "report/algebraicjson.h"
 #include "report/jsonparts.h"
+#include "report/texts.h"
 
 #include <cstdio>
 
@@ -96,7 +97,9 @@ std::string boundaryText(const stability::RangeBoundary &b) {
             s += "апериодическая граница, корень p = 0";
             break;
         case stability::BoundaryKind::Oscillatory:
-            s += "колебательная граница, корни ±jω, ω = " + valuesText(b.omegas);
+            s += "колебательная граница, корни ±jω, " +
+                 (b.omegas.size() == 1 ? equalsText("ω", valueText(b.omegas[0]))
+                                       : "ω = " + valuesText(b.omegas));
             break;
         case stability::BoundaryKind::Degree:
             s += "старший коэффициент равен нулю, степень понижается до " +
@@ -127,8 +130,8 @@ std::string boundaryText(const stability::DiscreteRangeBoundary &b) {
         case stability::DiscreteBoundaryKind::Oscillatory:
             s += "колебательная граница, корни e^(±jθ),";
             for (std::size_t i = 0; i < b.thetas.size(); ++i)
-                s += std::string(i ? "," : "") + " " + thetaText(b.thetas[i]) +
-                     " (tg(θ/2) = " + valueText(b.tanHalfThetas[i]) + ")";
+                s += std::string(i ? "," : "") + " " + thetaText(b.thetas[i]) + " (" +
+                     equalsText("tg(θ/2)", valueText(b.tanHalfThetas[i])) + ")";
             break;
         case stability::DiscreteBoundaryKind::Degree:
             s += "старший коэффициент равен нулю, степень понижается до " +
@@ -193,7 +196,7 @@ std::string RangeReport(const stability::RangeResult &r, const std::string &clos
     } else {
         s += "Границы:\n";
         for (const stability::RangeBoundary &b : r.boundaries)
-            s += "  " + k + " = " + valueText(b.value) + ": " + boundaryText(b) + "; " +
+            s += "  " + equalsText(k, valueText(b.value)) + ": " + boundaryText(b) + "; " +
                  countsText(b.counts) + "\n";
     }
     s += "\nМежду границами:\n";
@@ -238,7 +241,7 @@ std::string DiscreteRangeReport(const stability::DiscreteRangeResult &r,
     } else {
         s += "Границы:\n";
         for (const stability::DiscreteRangeBoundary &b : r.boundaries)
-            s += "  " + k + " = " + valueText(b.value) + ": " + boundaryText(b) + "; " +
+            s += "  " + equalsText(k, valueText(b.value)) + ": " + boundaryText(b) + "; " +
                  countsText(b.counts) + "\n";
     }
     s += "\nМежду границами:\n";

@@ -31,6 +31,13 @@ std::string routhSpecialText(const stability::RouthTable &table,
            special.auxiliary + " (его корни симметричны относительно начала координат).";
 }
 
+std::string equalsText(const std::string &name, const std::string &value) {
+    const std::string approx = "≈";
+    if (value.rfind(approx, 0) == 0)
+        return name + " ≈ " + value.substr(approx.size());
+    return name + " = " + value;
+}
+
 std::string verdictWord(stability::Verdict verdict) {
     switch (verdict) {
     case stability::Verdict::Stable:

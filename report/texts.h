@@ -21,6 +21,10 @@ std::string minorLine(int order, const mpq_class &value);
 std::string routhSpecialText(const stability::RouthTable &table,
                              const stability::RouthSpecial &special);
 
+// "name = value", or "name ≈ 1.2599210499 (корень …)" where the value is an approximation
+// ("≈1.2599210499 (корень …)"), so that no "= ≈" stands in a report.
+std::string equalsText(const std::string &name, const std::string &value);
+
 // "устойчива", "на границе устойчивости", "неустойчива".
 std::string verdictWord(stability::Verdict verdict);
 

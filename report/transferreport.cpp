@@ -2,6 +2,7 @@
 
 #include "report/algebraicjson.h"
 #include "report/jsonparts.h"
+#include "report/texts.h"
 
 #include <cmath>
 #include <cstdio>
@@ -47,8 +48,7 @@ std::string omegaText(const AlgebraicReal &omega, const std::optional<Enclosure>
     if (enclosure)
         return "ω ≈ " + num(enclosure->value, 12) + " (доказано: ω ∈ [" + num(enclosure->lo, 16) +
                ", " + num(enclosure->hi, 16) + "])";
-    const std::string text = stability::algebraicText(omega);
-    return text.rfind("≈", 0) == 0 ? "ω " + text : "ω = " + text;
+    return equalsText("ω", stability::algebraicText(omega));
 }
 
 std::string header(const stability::TransferFunction &w) {

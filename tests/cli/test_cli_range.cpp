@@ -50,7 +50,7 @@ TEST(CliRange, ReportGivesTheStableSetAndEveryBoundary) {
         {{"range", "p^3 + p^2 + (K^2 + 1)p + K^3 + 2"},
          {"Система устойчива при ≈−1.2599210499 (корень x^3 + 2) < K < ≈−0.75487766625 (корень "
           "x^3 − x^2 + 1).",
-          "ω = ≈1.2529326762 (корень x^6 − 4x^4 + 7x^2 − 5)"}},
+          "ω ≈ 1.2529326762 (корень x^6 − 4x^4 + 7x^2 − 5)"}},
     };
     for (const auto &row : rows) {
         const Outcome r = run(row.args);
