@@ -31,6 +31,9 @@ public:
     DecimalWriter()
         : m_reciprocals(reciprocals()) {}
 
+    // Room for numbers of up to `limbs` limbs, so that no text grows the buffers.
+    void reserve(std::size_t limbs) { m_product.reserve(2 * limbs + 2); }
+
     // The digits of |x|.
     void appendAbs(std::string &out, mpz_srcptr x) {
 #if ZELMAR_FAST_DECIMAL
@@ -581,6 +584,13 @@ RouthTable specialTable(const Polynomial &p, IntegerTable &start) {
 // no gcd with d.
 class OddModularProduct {
 public:
+    // Room for moduli and factors of up to `limbs` limbs.
+    void reserve(std::size_t limbs) {
+        m_modulus.reserve(limbs);
+        m_value.reserve(limbs);
+        m_work.reserve(2 * limbs + 1);
+    }
+
     void start(mpz_srcptr d) {
         m_size = static_cast<mp_size_t>(mpz_size(d));
         const mp_limb_t *limbs = mpz_limbs_read(d);
@@ -718,7 +728,10 @@ private:
 
 } // namespace
 
-IntegerTable integerTable(const Polynomial &p) {
+namespace {
+
+// withMinors false leaves the minors out where only the rows are needed.
+IntegerTable buildIntegerTable(const Polynomial &p, bool withMinors) {
     const int n = p.degree();
     IntegerTable t;
     t.scale = 1;
@@ -746,14 +759,20 @@ IntegerTable integerTable(const Polynomial &p) {
         }
         t.regular = t.rows[k][0] != 0;
     }
-    if (t.regular)
+    if (t.regular && withMinors)
         for (int k = 1; k <= n; ++k)
             t.minors.push_back(t.rows[k][0]);
     return t;
 }
 
+} // namespace
+
+IntegerTable integerTable(const Polynomial &p) {
+    return buildIntegerTable(p, true);
+}
+
 RouthTable routh(const Polynomial &p) {
-    IntegerTable table = integerTable(p);
+    IntegerTable table = buildIntegerTable(p, false);
     return routh(p, table);
 }
 
@@ -773,6 +792,16 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
     DecimalWriter writer;
     OddModularProduct product;
     mpz_class d, odd, g, x, den;
+    // The scratch sized once for the largest d, rather than grown row by row.
+    std::size_t limbs = 0;
+    for (const std::vector<mpz_class> &row : table.rows)
+        for (const mpz_class &a : row)
+            limbs = std::max(limbs, mpz_size(a.get_mpz_t()));
+    limbs += mpz_size(table.scale.get_mpz_t()) + 1;
+    for (mpz_class *z : {&d, &odd, &g, &x, &den})
+        mpz_realloc2(z->get_mpz_t(), limbs * GMP_NUMB_BITS);
+    writer.reserve(limbs);
+    product.reserve(limbs);
     std::string dText;
     // The digits of |r(k, 0)| where its text has them unreduced: with scale 1 they are the next
     // row's denominator.
