@@ -19,7 +19,8 @@ namespace {
 
 const char kUsage[] =
     "Использование: zelmar-cli dpartition ФОРМУЛА --param ИМЯ | --params A,B\n"
-    "                          [--at A=a,B=b] [--discrete] [--json] [--plot ФАЙЛ]\n"
+    "                          [--at A=a,B=b] [--discrete] [--json]\n"
+    "                          [--plot ФАЙЛ [--size ШxВ]]\n"
     "Подробнее: zelmar-cli --help\n";
 
 std::pair<std::string, std::string> splitPair(const std::string &text, char mark,
@@ -95,7 +96,7 @@ int runDPartition(const std::vector<std::string> &args, std::ostream &out, std::
                 discrete ? stability::discreteOneParameterPartition(p)
                          : stability::oneParameterPartition(stability::linearFamily(p));
             if (!a.plot.empty())
-                writeFigure(figures::OnePartitionFigure(d, a.formula), a.plot);
+                writeFigure(figures::OnePartitionFigure(d, a.formula), a.plot, a.size);
             out << (a.json ? report::OnePartitionJson(d, a.formula) + "\n"
                            : report::OnePartitionReport(d, a.formula));
             return kExitOk;
@@ -120,7 +121,7 @@ int runDPartition(const std::vector<std::string> &args, std::ostream &out, std::
                                                        ? stability::discreteTwoParameterPartition(t)
                                                        : stability::twoParameterPartition(t);
         if (!a.plot.empty())
-            writeFigure(figures::TwoPartitionFigure(d, a.formula), a.plot);
+            writeFigure(figures::TwoPartitionFigure(d, a.formula), a.plot, a.size);
         out << (a.json ? report::TwoPartitionJson(d, a.formula) + "\n"
                        : report::TwoPartitionReport(d, a.formula));
         return kExitOk;

@@ -16,9 +16,10 @@ std::string helpText() {
   zelmar-cli discrete a0 a1 … an | ФОРМУЛА [--json] [--plot ФАЙЛ [--size ШxВ]]
   zelmar-cli nyquist|margins|bode W [--delay τ] [--json] [--asymptotic]
              [--plot ФАЙЛ [--size ШxВ]]
-  zelmar-cli locus ФОРМУЛА [--param ИМЯ] [--negative] [--json] [--plot ФАЙЛ]
+  zelmar-cli locus ФОРМУЛА [--param ИМЯ] [--negative] [--json]
+             [--plot ФАЙЛ [--size ШxВ]]
   zelmar-cli dpartition ФОРМУЛА [--param ИМЯ | --params A,B] [--at A=a,B=b]
-             [--discrete] [--json] [--plot ФАЙЛ]
+             [--discrete] [--json] [--plot ФАЙЛ [--size ШxВ]]
   zelmar-cli range ФОРМУЛА [--param ИМЯ] [--discrete] [--json]
   zelmar-cli --help
 
@@ -142,6 +143,8 @@ std::string helpText() {
   --at A=a,B=b   числа корней справа, на мнимой оси и слева в этой точке
                  и вывод — те же, что у stability для подставленного
                  полинома.
+  --plot ФАЙЛ    у locus и dpartition: корневой годограф или D-разбиение;
+                 --size как у stability.
   range ФОРМУЛА  точное множество значений параметра, при которых система
                  устойчива, неравенствами: «0 < K < 20», «K > 3». Параметр
                  входит в коэффициенты полиномиально: «p^3 + 5p^2 + 4p + K»,

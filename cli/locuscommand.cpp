@@ -16,7 +16,7 @@ namespace cli {
 namespace {
 
 const char kLocusUsage[] = "Использование: zelmar-cli locus ФОРМУЛА [--param ИМЯ] [--negative] "
-                           "[--json] [--plot ФАЙЛ]\n"
+                           "[--json] [--plot ФАЙЛ [--size ШxВ]]\n"
                            "Подробнее: zelmar-cli --help\n";
 
 } // namespace
@@ -26,6 +26,7 @@ ParameterArguments parseParameterArguments(const std::vector<std::string> &args,
     ParameterArguments a;
     a.command = args.front();
     std::vector<std::string> words;
+    std::optional<std::string> sizeText;
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string &word = args[i];
@@ -41,7 +42,7 @@ ParameterArguments parseParameterArguments(const std::vector<std::string> &args,
         const std::string &name = option.name;
         const std::optional<std::string> &inlineValue = option.inlineValue;
         auto value = [&] { return optionValue(option, args, i); };
-        const bool known = name == "--json" || name == "--plot" ||
+        const bool known = name == "--json" || name == "--plot" || name == "--size" ||
                            std::find(allowed.begin(), allowed.end(), name) != allowed.end();
         if (!known)
             throw UsageError("ключ " + name + " к " + a.command + " не относится");
@@ -51,6 +52,8 @@ ParameterArguments parseParameterArguments(const std::vector<std::string> &args,
             a.negative = true;
         else if (name == "--plot")
             a.plot = value();
+        else if (name == "--size")
+            sizeText = value();
         else if (name == "--param")
             a.param = value();
         else if (name == "--params")
@@ -73,6 +76,11 @@ ParameterArguments parseParameterArguments(const std::vector<std::string> &args,
         throw UsageError(a.command + " ждёт формулу, например \"K/(p(p+2)(p+4))\"");
     if (!a.plot.empty())
         checkPlotName(a.plot);
+    if (sizeText) {
+        if (a.plot.empty())
+            throw UsageError("ключ --size задаёт размер графика: нужен ключ --plot");
+        a.size = parseSize(*sizeText);
+    }
     return a;
 }
 
@@ -92,7 +100,7 @@ int runLocus(const std::vector<std::string> &args, std::ostream &out, std::ostre
         const stability::LocusResult locus =
             stability::rootLocus(stability::linearFamily(a.formula, a.param), a.negative);
         if (!a.plot.empty())
-            writeFigure(figures::LocusFigure(locus, a.formula), a.plot);
+            writeFigure(figures::LocusFigure(locus, a.formula), a.plot, a.size);
         out << (a.json ? report::LocusJson(locus, a.formula) + "\n"
                        : report::LocusReport(locus, a.formula));
         return kExitOk;

@@ -3,6 +3,8 @@
 // "zelmar-cli locus EXPR [--param NAME] [--negative] [--json] [--plot FILE]": the root locus of
 // D + K·N, and the arguments that the parameter commands share.
 
+#include "cli/plotoutput.h"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -16,10 +18,11 @@ struct ParameterArguments {
     std::string command;
     std::string formula;
     std::string param, params, at, plot;
+    PlotSize size;
     bool negative = false, json = false;
 };
 
-// `allowed` lists the options the command takes besides --json and --plot ("--param",
+// `allowed` lists the options the command takes besides --json, --plot and --size ("--param",
 // "--negative", "--params", "--at"). Throws UsageError.
 ParameterArguments parseParameterArguments(const std::vector<std::string> &args,
                                            const std::vector<std::string> &allowed);

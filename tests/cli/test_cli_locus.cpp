@@ -68,6 +68,28 @@ TEST(CliLocus, PlotIsWritten) {
     EXPECT_TRUE(file.readAll().contains("Корневой годограф: K(p+2)/(p(p+1))"));
 }
 
+TEST(CliLocus, SizeShapesTheLocusAndThePartition) {
+    QTemporaryDir dir;
+    const struct {
+        std::vector<std::string> task;
+        const char *file;
+    } rows[] = {
+        {{"locus", "K/(p(p+2)(p+4))"}, "locus.svg"},
+        {{"dpartition", "p^3 + A p^2 + B p + 1", "--params", "A,B"}, "two.svg"},
+        {{"dpartition", "p^3 + 3p^2 + 3p + K"}, "one.svg"},
+    };
+    for (const auto &row : rows) {
+        std::vector<std::string> args = row.task;
+        const QString path = dir.filePath(row.file);
+        args.insert(args.end(), {"--plot", path.toStdString(), "--size", "640x480"});
+        const Outcome r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("viewBox=\"0 0 640 480\"")) << row.file;
+    }
+}
+
 TEST(CliLocus, MistakesAndFailures) {
     const struct {
         std::vector<std::string> args;
@@ -78,6 +100,8 @@ TEST(CliLocus, MistakesAndFailures) {
         {{"locus", "K/(p+1)", "--params", "K,T"}, 2, "ключ --params к locus не относится"},
         {{"locus", "K/(p+1)", "--param"}, 2, "ключу --param нужно значение"},
         {{"locus", "K/(p+1)", "--plot", "x.txt"}, 2, "расширение .svg, .png или .pdf"},
+        {{"locus", "K/(p+1)", "--size", "640x480"}, 2, "нужен ключ --plot"},
+        {{"dpartition", "p + K", "--plot", "d.svg", "--size", "0x5"}, 2, "--size"},
         {{"locus", "K^2/(p+1)"}, 1, "не линеен по параметру K"},
         {{"locus", "K/(p+T)"}, 1, "несколько параметров"},
         {{"locus", "K/(p+1)", "--param", "T"}, 1, "нет параметра T"},
