@@ -578,6 +578,11 @@ RouthTable specialTable(const Polynomial &p, IntegerTable &start) {
     return t;
 }
 
+// At least the decimal digits of |x|, from its limbs alone.
+std::size_t digitBound(mpz_srcptr x) {
+    return mpz_size(x) * (GMP_NUMB_BITS * 30103 / 100000 + 1) + 1;
+}
+
 // The product of entries modulo an odd d > 1, in Montgomery form: each product is reduced from
 // its low end by multiples of d, one limb at a time, so d needs neither normalising nor an
 // inverse per step. The result is the product times a power of 2^GMP_NUMB_BITS, which changes
@@ -791,14 +796,14 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
     t.firstColumnSigns.reserve(n + 1);
     DecimalWriter writer;
     OddModularProduct product;
-    mpz_class d, odd, g, x, den;
+    mpz_class d, odd, g, x, den, last;
     // The scratch sized once for the largest d, rather than grown row by row.
     std::size_t limbs = 0;
     for (const std::vector<mpz_class> &row : table.rows)
         for (const mpz_class &a : row)
             limbs = std::max(limbs, mpz_size(a.get_mpz_t()));
     limbs += mpz_size(table.scale.get_mpz_t()) + 1;
-    for (mpz_class *z : {&d, &odd, &g, &x, &den})
+    for (mpz_class *z : {&d, &odd, &g, &x, &den, &last})
         mpz_realloc2(z->get_mpz_t(), limbs * GMP_NUMB_BITS);
     writer.reserve(limbs);
     product.reserve(limbs);
@@ -822,9 +827,11 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
         std::size_t fractions = size;
         if (d == 1)
             fractions = 0;
-        else if (k >= 2 && (n - k) % 2 == 0 &&
-                 mpz_divisible_p(row.back().get_mpz_t(), d.get_mpz_t()))
-            fractions = size - 1;
+        else if (k >= 2 && (n - k) % 2 == 0) {
+            mpz_tdiv_qr(last.get_mpz_t(), x.get_mpz_t(), row.back().get_mpz_t(), d.get_mpz_t());
+            if (x == 0)
+                fractions = size - 1;
+        }
         mp_bitcnt_t twos = 0;
         bool oddCoprime = true, smallOdd = true;
         if (fractions > 0) {
@@ -865,12 +872,9 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
             }
             const bool negative = (sgn(a) < 0) != (flip < 0);
             if (j >= fractions) {
-                mpz_srcptr value = a.get_mpz_t();
-                if (d != 1) {
-                    mpz_divexact(x.get_mpz_t(), a.get_mpz_t(), d.get_mpz_t());
-                    value = x.get_mpz_t();
-                }
-                text.reserve(mpz_sizeinbase(value, 10) + 1);
+                // a / d, the last entry, where d != 1.
+                mpz_srcptr value = d == 1 ? a.get_mpz_t() : last.get_mpz_t();
+                text.reserve(digitBound(value) + 1);
                 if (negative)
                     text += '-';
                 writer.appendAbs(text, value);
@@ -895,7 +899,7 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
                 }
             }
             if (shift == 0 && oddCommon == 1) {
-                text.reserve(mpz_sizeinbase(a.get_mpz_t(), 10) + dText.size() + 1);
+                text.reserve(digitBound(a.get_mpz_t()) + dText.size() + 1);
                 if (negative)
                     text += '-';
                 writer.appendAbs(text, a.get_mpz_t());
@@ -921,7 +925,7 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
                 cached = denTexts.emplace(denTexts.end(), oddCommon, shift, std::move(s));
             }
             const std::string &denText = std::get<2>(*cached);
-            text.reserve(mpz_sizeinbase(x.get_mpz_t(), 10) + denText.size() + 1);
+            text.reserve(digitBound(x.get_mpz_t()) + denText.size() + 1);
             if (negative)
                 text += '-';
             writer.appendAbs(text, x.get_mpz_t());
