@@ -22,6 +22,12 @@ __extension__ using Wide = unsigned __int128;
 #define ZELMAR_FAST_DECIMAL 0
 #endif
 
+// Scratch limbs only ever grow: a resize down and up again would clear them each time.
+void grow(std::vector<mp_limb_t> &limbs, std::size_t size) {
+    if (limbs.size() < size)
+        limbs.resize(size);
+}
+
 // Decimal texts of the table's integers, which cost more than the table itself. Up to
 // kFastChunks chunks of 19 digits, |x| / 10^(19m) is taken once as a fixed-point fraction
 // (a product with a stored reciprocal) and each chunk then comes from one multiplication by
@@ -32,7 +38,7 @@ public:
         : m_reciprocals(reciprocals()) {}
 
     // Room for numbers of up to `limbs` limbs, so that no text grows the buffers.
-    void reserve(std::size_t limbs) { m_product.reserve(2 * limbs + 2); }
+    void reserve(std::size_t limbs) { grow(m_product, 2 * limbs + 2); }
 
     // The digits of |x|.
     void appendAbs(std::string &out, mpz_srcptr x) {
@@ -68,7 +74,7 @@ private:
     // 10^(-19m) above |x| / 10^(19m) in units of 2^(-64(m+1)), close enough for every chunk.
     void appendChunks(std::string &out, mpz_srcptr x, std::size_t size, std::size_t m) {
         const std::vector<mp_limb_t> &r = m_reciprocals[m];
-        m_product.resize(size + r.size());
+        grow(m_product, size + r.size());
         mpn_mul(m_product.data(), r.data(), static_cast<mp_size_t>(r.size()), mpz_limbs_read(x),
                 static_cast<mp_size_t>(size));
         std::size_t limbs = m + 1;
@@ -99,7 +105,16 @@ private:
     // rounded up, which keeps the fraction above the true one and within the margin.
     static std::uint64_t nextChunk(mp_limb_t *&fraction, std::size_t &limbs) {
         std::uint64_t carry = 0;
-        for (std::size_t i = 0; i < limbs; ++i) {
+        std::size_t i = 0;
+        for (; i + 1 < limbs; i += 2) {
+            const Wide t0 = static_cast<Wide>(fraction[i]) * kChunk + carry;
+            const Wide t1 = static_cast<Wide>(fraction[i + 1]) * kChunk;
+            fraction[i] = static_cast<mp_limb_t>(t0);
+            const Wide u1 = t1 + static_cast<std::uint64_t>(t0 >> 64);
+            fraction[i + 1] = static_cast<mp_limb_t>(u1);
+            carry = static_cast<std::uint64_t>(u1 >> 64);
+        }
+        if (i < limbs) {
             const Wide t = static_cast<Wide>(fraction[i]) * kChunk + carry;
             fraction[i] = static_cast<mp_limb_t>(t);
             carry = static_cast<std::uint64_t>(t >> 64);
@@ -593,7 +608,7 @@ public:
     void reserve(std::size_t limbs) {
         m_modulus.reserve(limbs);
         m_value.reserve(limbs);
-        m_work.reserve(2 * limbs + 1);
+        grow(m_work, 2 * limbs + 1);
     }
 
     void start(mpz_srcptr d) {
@@ -612,7 +627,7 @@ public:
     void multiply(mpz_srcptr a) {
         const mp_size_t an = static_cast<mp_size_t>(mpz_size(a)), n = m_size;
         const mp_limb_t *al = mpz_limbs_read(a);
-        m_work.resize(static_cast<std::size_t>(n + an + 1));
+        grow(m_work, static_cast<std::size_t>(n + an + 1));
         mp_limb_t *t = m_work.data();
         if (n >= an)
             mpn_mul(t, m_value.data(), n, al, an);
