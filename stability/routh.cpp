@@ -922,9 +922,14 @@ RouthTable routh(const Polynomial &p, IntegerTable &table) {
                 keepFirst(j, text, negative, dText.size());
                 continue;
             }
-            mpz_tdiv_q_2exp(x.get_mpz_t(), a.get_mpz_t(), shift);
-            if (oddCommon != 1)
-                mpz_divexact_ui(x.get_mpz_t(), x.get_mpz_t(), oddCommon);
+            // One exact division where the whole factor fits a limb.
+            if (shift < 32 && oddCommon < (1UL << (31 - shift)))
+                mpz_divexact_ui(x.get_mpz_t(), a.get_mpz_t(), oddCommon << shift);
+            else {
+                mpz_tdiv_q_2exp(x.get_mpz_t(), a.get_mpz_t(), shift);
+                if (oddCommon != 1)
+                    mpz_divexact_ui(x.get_mpz_t(), x.get_mpz_t(), oddCommon);
+            }
             // The few divisors of g repeat along the row, and so do their denominators.
             auto cached = std::find_if(denTexts.begin(), denTexts.end(), [&](const auto &c) {
                 return std::get<0>(c) == oddCommon && std::get<1>(c) == shift;
