@@ -115,6 +115,39 @@ Figure NyquistFigure(const stability::TransferFunction &w, const stability::Nyqu
         omegas.swap(nextOmegas);
         points.swap(nextPoints);
     }
+    // The arcs of infinite radius that close the curve of an astatic loop, drawn dashed at a
+    // radius R past every crossing and the point −1: the curve runs in from |W| = R, and its part
+    // beyond R (ω near 0) gives way to the arc, so that the figure shows the closed contour.
+    const double radius = reach;
+    double arcStart = 0, arcEnd = 0; // degrees: on the real axis, and at the curve's start
+    if (n.astatism > 0) {
+        const stability::exact::ZPoly &nr = w.reducedNumerator, &dr = w.reducedDenominator;
+        const bool negative = (nr.front() < 0) != (dr[n.astatism] < 0);
+        arcStart = negative ? 180 : 0;
+        arcEnd = arcStart - 90.0 * n.astatism;
+        auto outside = [&](Point p) { return !finitePoint(p) || std::hypot(p.x, p.y) > radius; };
+        std::size_t first = 0;
+        while (first < points.size() && outside(points[first]))
+            ++first;
+        if (first > 0 && first < points.size()) {
+            // |W| falls through R between these two samples: the point by bisection in lg ω.
+            double lo = omegas[first - 1], hi = omegas[first];
+            for (int i = 0; i < 60; ++i) {
+                const double middle = std::sqrt(lo * hi);
+                (outside(valueAt(w, middle)) ? lo : hi) = middle;
+            }
+            const Point at = valueAt(w, hi);
+            points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(first));
+            points.insert(points.begin(), at);
+            // Its angle within the half turn around the one the integrators give.
+            const double target = arcEnd;
+            arcEnd = std::atan2(at.y, at.x) * 180 / std::numbers::pi;
+            while (arcEnd > target + 180)
+                arcEnd -= 360;
+            while (arcEnd <= target - 180)
+                arcEnd += 360;
+        }
+    }
     Curve positive, mirror;
     for (Point p : points) {
         positive.points.push_back(p);
@@ -123,23 +156,24 @@ Figure NyquistFigure(const stability::TransferFunction &w, const stability::Nyqu
     std::reverse(mirror.points.begin(), mirror.points.end());
     f.curves.push_back(std::move(positive));
     f.curves.push_back(std::move(mirror));
-
-    // The arcs of infinite radius, drawn at a radius beyond the view.
-    const double radius = 0.9 * std::max(box.width(), box.height());
-    auto arc = [&](double fromDegrees, double sweepDegrees) {
-        Curve c;
-        const int steps = std::max(8, int(std::fabs(sweepDegrees) / 3));
-        for (int i = 0; i <= steps; ++i) {
-            const double a = (fromDegrees + sweepDegrees * i / steps) * std::numbers::pi / 180;
-            c.points.push_back({radius * std::cos(a), radius * std::sin(a)});
-        }
-        f.curves.push_back(std::move(c));
-    };
     if (n.astatism > 0) {
-        const stability::exact::ZPoly &nr = w.reducedNumerator, &dr = w.reducedDenominator;
-        const bool negative = (nr.front() < 0) != (dr[n.astatism] < 0);
-        arc(negative ? 180 : 0, -90.0 * n.astatism);
+        // From the mirror's end (ω = 0−) through the real axis to the curve's start (ω = 0+).
+        Curve arc;
+        arc.dashed = true;
+        const double from = 2 * arcStart - arcEnd, sweep = 2 * (arcEnd - arcStart);
+        const int steps = std::max(16, static_cast<int>(std::fabs(sweep) / 2));
+        for (int i = 0; i <= steps; ++i) {
+            const double a = (from + sweep * i / steps) * std::numbers::pi / 180;
+            const Point q{radius * std::cos(a), radius * std::sin(a)};
+            arc.points.push_back(q);
+            box.include(q);
+        }
+        f.curves.push_back(std::move(arc));
+        // The label inside the arc, a little off the real axis.
+        const double a = (arcStart + (arcEnd - arcStart) / 4) * std::numbers::pi / 180;
+        f.texts.push_back({{0.85 * radius * std::cos(a), 0.85 * radius * std::sin(a)}, "R → ∞"});
     }
+
     f.markers.push_back({{-1, 0}, "(−1, j0)"});
     for (const stability::NyquistCrossing &c : n.crossings) {
         const std::string label = std::string(c.direction > 0 ? "+" : "−") + (c.half ? "½" : "1");
@@ -153,7 +187,9 @@ Figure NyquistFigure(const stability::TransferFunction &w, const stability::Nyqu
     f.description =
         "Амплитудно-фазовая характеристика: " +
         platform::Counted(static_cast<long long>(points.size()), "точка", "точки", "точек") +
-        " при ω > 0 и их зеркало. " + f.caption + ".";
+        " при ω > 0 и их зеркало" +
+        (n.astatism > 0 ? ", замкнутые при ω = 0 пунктирной дугой бесконечного радиуса. " : ". ") +
+        f.caption + ".";
     return f;
 }
 
