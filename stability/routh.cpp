@@ -67,7 +67,7 @@ public:
 
 private:
     static constexpr std::size_t kChunkDigits = 19, kFastChunks = 64;
-    static constexpr std::uint64_t kChunk = 10000000000000000000ULL;
+    [[maybe_unused]] static constexpr std::uint64_t kChunk = 10000000000000000000ULL;
 
 #if ZELMAR_FAST_DECIMAL
     // fraction = floor(|x| * R / 2^(64m)) + 1 with R = ceil(2^(64(2m+1)) / 10^(19m)): within
