@@ -17,11 +17,10 @@
 namespace cli {
 namespace {
 
-const char kUsage[] =
-    "Использование: zelmar-cli dpartition ФОРМУЛА --param ИМЯ | --params A,B\n"
-    "                          [--at A=a,B=b] [--discrete] [--json]\n"
-    "                          [--plot ФАЙЛ [--size ШxВ]]\n"
-    "Подробнее: zelmar-cli --help\n";
+const char kUsage[] = "Использование: zelmar-cli dpartition ФОРМУЛА --param ИМЯ | --params A,B\n"
+                      "                          [--at A=a,B=b] [--discrete] [--json]\n"
+                      "                          [--plot ФАЙЛ [--size ШxВ]]\n"
+                      "Подробнее: zelmar-cli --help\n";
 
 std::pair<std::string, std::string> splitPair(const std::string &text, char mark,
                                               const std::string &what) {
@@ -63,22 +62,14 @@ int runDPartition(const std::vector<std::string> &args, std::ostream &out, std::
         if (!a.at.empty()) {
             if (!a.param.empty())
                 throw UsageError("ключ --at задаёт точку плоскости двух параметров");
-            const std::string problem = "--at задаёт точку как A=a,B=b";
-            const auto [left, right] = splitPair(a.at, ',', problem);
-            const auto [nameA, valueA] = splitPair(left, '=', problem);
-            const auto [nameB, valueB] = splitPair(right, '=', problem);
-            if (first.empty()) {
-                first = nameA;
-                second = nameB;
-            }
-            if (nameA == first && nameB == second) {
-                atA = valueA;
-                atB = valueB;
-            } else if (nameA == second && nameB == first) {
-                atA = valueB;
-                atB = valueA;
-            } else {
-                throw UsageError("--at должен назвать параметры " + first + " и " + second);
+            try {
+                const stability::PlanePoint point = stability::parsePlanePoint(a.at, first, second);
+                first = point.first;
+                second = point.second;
+                atA = point.a;
+                atB = point.b;
+            } catch (const std::invalid_argument &e) {
+                throw UsageError(e.what());
             }
             if (!a.plot.empty())
                 throw UsageError("ключ --plot с --at не задаётся");

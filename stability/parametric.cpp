@@ -3,6 +3,8 @@
 #include "platform/core/plural.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 namespace stability {
 
@@ -139,6 +141,39 @@ TwoParameterPolynomial toTwoParameter(const Formula &formula, const std::string 
         out.coefficients.push_back(std::move(grid));
     }
     return out;
+}
+
+namespace {
+
+std::pair<std::string, std::string> splitAt(const std::string &text, char mark) {
+    const auto at = text.find(mark);
+    if (at == std::string::npos || at == 0 || at + 1 == text.size())
+        throw std::invalid_argument("--at задаёт точку как A=a,B=b");
+    return {text.substr(0, at), text.substr(at + 1)};
+}
+
+} // namespace
+
+PlanePoint parsePlanePoint(const std::string &text, const std::string &first,
+                           const std::string &second) {
+    const auto [left, right] = splitAt(text, ',');
+    const auto [nameA, valueA] = splitAt(left, '=');
+    const auto [nameB, valueB] = splitAt(right, '=');
+    PlanePoint p{first, second, {}, {}};
+    if (p.first.empty()) {
+        p.first = nameA;
+        p.second = nameB;
+    }
+    if (nameA == p.first && nameB == p.second) {
+        p.a = valueA;
+        p.b = valueB;
+    } else if (nameA == p.second && nameB == p.first) {
+        p.a = valueB;
+        p.b = valueA;
+    } else {
+        throw std::invalid_argument("--at должен назвать параметры " + p.first + " и " + p.second);
+    }
+    return p;
 }
 
 } // namespace stability

@@ -50,4 +50,13 @@ struct TwoParameterPolynomial {
 TwoParameterPolynomial toTwoParameter(const Formula &formula, const std::string &first = "",
                                       const std::string &second = "");
 
+// The point "A=a,B=b" (or "B=b,A=a") of the plane of first and second, its values as written;
+// empty names are taken from the point. Throws std::invalid_argument with the message that the
+// command line and the page show for a --at they cannot read.
+struct PlanePoint {
+    std::string first, second, a, b;
+};
+PlanePoint parsePlanePoint(const std::string &text, const std::string &first = "",
+                           const std::string &second = "");
+
 } // namespace stability

@@ -193,14 +193,6 @@ Result locusTask(const std::vector<std::string> &w, const val &options) {
 }
 
 // One parameter (named, or the formula's only one) or two ("A,B", or the formula's two).
-std::pair<std::string, std::string> splitPair(const std::string &text, char mark,
-                                              const std::string &what) {
-    const auto at = text.find(mark);
-    if (at == std::string::npos || at == 0 || at + 1 == text.size())
-        throw UsageProblem{what};
-    return {text.substr(0, at), text.substr(at + 1)};
-}
-
 // As cli/dpartitioncommand.cpp: one parameter or two, on the plane or on the unit circle
 // (discrete), or the system at one point of the plane of two (at = "A=a,B=b").
 Result dpartitionTask(const std::vector<std::string> &w, const val &options) {
@@ -218,22 +210,14 @@ Result dpartitionTask(const std::vector<std::string> &w, const val &options) {
     if (!at.empty()) {
         if (!param.empty())
             throw UsageProblem{"ключ --at задаёт точку плоскости двух параметров"};
-        const std::string problem = "--at задаёт точку как A=a,B=b";
-        const auto [left, right] = splitPair(at, ',', problem);
-        const auto [nameA, valueA] = splitPair(left, '=', problem);
-        const auto [nameB, valueB] = splitPair(right, '=', problem);
-        if (first.empty()) {
-            first = nameA;
-            second = nameB;
-        }
-        if (nameA == first && nameB == second) {
-            atA = valueA;
-            atB = valueB;
-        } else if (nameA == second && nameB == first) {
-            atA = valueB;
-            atB = valueA;
-        } else {
-            throw UsageProblem{"--at должен назвать параметры " + first + " и " + second};
+        try {
+            const stability::PlanePoint point = stability::parsePlanePoint(at, first, second);
+            first = point.first;
+            second = point.second;
+            atA = point.a;
+            atB = point.b;
+        } catch (const std::invalid_argument &e) {
+            throw UsageProblem{e.what()};
         }
     }
     const stability::Formula formula = stability::ParseFormula(text);
@@ -249,7 +233,8 @@ Result dpartitionTask(const std::vector<std::string> &w, const val &options) {
     }
     const stability::TwoParameterPolynomial t = stability::toTwoParameter(formula, first, second);
     if (!atA.empty()) {
-        const mpq_class va = stability::ParseCoefficient(atA), vb = stability::ParseCoefficient(atB);
+        const mpq_class va = stability::ParseCoefficient(atA),
+                        vb = stability::ParseCoefficient(atB);
         const stability::Polynomial p = stability::Polynomial::fromCoefficients(t.at(va, vb));
         if (discrete) {
             const stability::DiscreteAnalysis a = stability::AnalyzeDiscrete(p);
