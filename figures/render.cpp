@@ -34,43 +34,6 @@ QString qs(const std::string &s) {
     return QString::fromStdString(s);
 }
 
-// Liang-Barsky: the part of segment a-b inside `box`, if any. Plane coordinates can be far beyond
-// what a painter takes, so segments are cut before they are mapped.
-bool clip(const Box &box, Point &a, Point &b) {
-    double t0 = 0;
-    double t1 = 1;
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double p[] = {-dx, dx, -dy, dy};
-    const double q[] = {a.x - box.left, box.right - a.x, a.y - box.bottom, box.top - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const Point start = a;
-    a = {start.x + t0 * dx, start.y + t0 * dy};
-    b = {start.x + t1 * dx, start.y + t1 * dy};
-    return true;
-}
-
-bool finite(Point p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-bool inside(const Box &b, Point p) {
-    return p.x >= b.left && p.x <= b.right && p.y >= b.bottom && p.y <= b.top;
-}
-
 void drawGrid(QPainter &p, const QRectF &plot, const Box &view) {
     const QFontMetricsF fm(p.font());
     const auto xs = ticks(view.left, view.right, std::max(2, int(plot.width() / 90)));
@@ -200,7 +163,7 @@ void drawCurves(QPainter &p, const QRectF &plot, const Box &view, const Figure &
         for (size_t i = 1; i < c.points.size(); ++i) {
             Point a = c.points[i - 1];
             Point b = c.points[i];
-            if (!finite(a) || !finite(b) || !clip(cut, a, b))
+            if (!finitePoint(a) || !finitePoint(b) || !clipSegment(cut, a, b))
                 continue;
             const QPointF sa = toScreen(plot, view, a);
             if (path.elementCount() == 0 || path.currentPosition() != sa)
@@ -220,7 +183,7 @@ void drawTexts(QPainter &p, const QRectF &plot, const Box &view, const Figure &f
     const QFontMetricsF fm(p.font());
     p.setPen(kMarker);
     for (const Marker &m : f.texts) {
-        if (!inside(view, m.at))
+        if (!view.contains(m.at))
             continue;
         const QString text = qs(m.label);
         const QPointF s = toScreen(plot, view, m.at);
@@ -240,7 +203,7 @@ void drawMarkers(QPainter &p, const QRectF &plot, const Box &view, const Figure 
     auto label = [&](QPointF at, const std::string &text) { labels.write(p, at, qs(text)); };
     p.setBrush(kCurve);
     for (const Marker &m : f.curvePoints) {
-        if (!inside(view, m.at))
+        if (!view.contains(m.at))
             continue;
         const QPointF s = toScreen(plot, view, m.at);
         p.setPen(QPen(kCurve, 1));
@@ -252,7 +215,7 @@ void drawMarkers(QPainter &p, const QRectF &plot, const Box &view, const Figure 
     }
     p.setBrush(Qt::NoBrush);
     for (const Marker &m : f.markers) {
-        if (!inside(view, m.at))
+        if (!view.contains(m.at))
             continue;
         const QPointF s = toScreen(plot, view, m.at);
         p.setPen(QPen(kMarker, 2));

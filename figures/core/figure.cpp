@@ -37,6 +37,33 @@ Box Box::moved(double dx, double dy) const {
     return {left + dx, right + dx, bottom + dy, top + dy};
 }
 
+bool clipSegment(const Box &box, Point &a, Point &b) {
+    double t0 = 0;
+    double t1 = 1;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x - box.left, box.right - a.x, a.y - box.bottom, box.top - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const Point start = a;
+    a = {start.x + t0 * dx, start.y + t0 * dy};
+    b = {start.x + t1 * dx, start.y + t1 * dy};
+    return true;
+}
+
 Box shownView(const Figure &figure, const Box &view, double plotWidth, double plotHeight) {
     if (!figure.equalScale || view.empty() || !(plotWidth > 0) || !(plotHeight > 0))
         return view;

@@ -5,6 +5,7 @@
 // line's --plot draw the same Figure through figures/render.h, so the file a user saves looks like
 // the pane on the screen.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,18 @@ struct Box {
     // Zoomed by `factor` (> 1 shows less) about `centre`.
     Box zoomed(double factor, Point centre) const;
     Box moved(double dx, double dy) const;
+    bool contains(Point p) const {
+        return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top;
+    }
 };
+
+inline bool finitePoint(Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// The part of segment a-b inside `box`, if any (Liang-Barsky). Plane coordinates can be far
+// beyond what a drawing takes, so segments are cut before they are mapped.
+bool clipSegment(const Box &box, Point &a, Point &b);
 
 struct Curve {
     std::vector<Point> points; // joined in order

@@ -90,42 +90,6 @@ S toScreen(const Rect &plot, const Box &view, Point p) {
             plot.bottom() - (p.y - view.bottom) / h * plot.height};
 }
 
-// Liang-Barsky, as in render.cpp: plane coordinates may be far beyond what a drawing takes.
-bool clip(const Box &box, Point &a, Point &b) {
-    double t0 = 0;
-    double t1 = 1;
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double p[] = {-dx, dx, -dy, dy};
-    const double q[] = {a.x - box.left, box.right - a.x, a.y - box.bottom, box.top - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const Point start = a;
-    a = {start.x + t0 * dx, start.y + t0 * dy};
-    b = {start.x + t1 * dx, start.y + t1 * dy};
-    return true;
-}
-
-bool finite(Point p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-bool inside(const Box &b, Point p) {
-    return p.x >= b.left && p.x <= b.right && p.y >= b.bottom && p.y <= b.top;
-}
-
 class Writer {
 public:
     std::string out;
@@ -160,8 +124,8 @@ public:
         return true;
     }
     bool write(Writer &w, S at, const std::string &text, bool bold = false) {
-        if (!take({at.x, at.y - kFont * kAscent, textWidth(text, kFont, bold),
-                   kFont * kLineHeight}))
+        if (!take(
+                {at.x, at.y - kFont * kAscent, textWidth(text, kFont, bold), kFont * kLineHeight}))
             return false;
         w.text(at, text, kMarker, kFont, bold);
         return true;
@@ -333,7 +297,7 @@ void drawCurves(Writer &w, const Rect &plot, const Box &view, const Figure &f) {
         for (size_t i = 1; i < c.points.size(); ++i) {
             Point a = c.points[i - 1];
             Point b = c.points[i];
-            if (!finite(a) || !finite(b) || !clip(cut, a, b))
+            if (!finitePoint(a) || !finitePoint(b) || !clipSegment(cut, a, b))
                 continue;
             const S sa = toScreen(plot, view, a);
             if (pieces.empty() || pieces.back().back().x != sa.x || pieces.back().back().y != sa.y)
@@ -358,7 +322,7 @@ void drawCurves(Writer &w, const Rect &plot, const Box &view, const Figure &f) {
 
 void drawTexts(Writer &w, const Rect &plot, const Box &view, const Figure &f, LabelSpace &labels) {
     for (const Marker &m : f.texts) {
-        if (!inside(view, m.at))
+        if (!view.contains(m.at))
             continue;
         const S s = toScreen(plot, view, m.at);
         labels.write(w, {s.x - textWidth(m.label, kFont, m.strong) / 2, s.y + kFont * kAscent / 2},
@@ -369,7 +333,7 @@ void drawTexts(Writer &w, const Rect &plot, const Box &view, const Figure &f, La
 void drawMarkers(Writer &w, const Rect &plot, const Box &view, const Figure &f,
                  LabelSpace &labels) {
     for (const Marker &m : f.curvePoints) {
-        if (!inside(view, m.at))
+        if (!view.contains(m.at))
             continue;
         const S s = toScreen(plot, view, m.at);
         w.out += "<circle cx=\"" + num(s.x) + "\" cy=\"" + num(s.y) + "\" r=\"3.5\" fill=\"" +
@@ -378,7 +342,7 @@ void drawMarkers(Writer &w, const Rect &plot, const Box &view, const Figure &f,
             labels.writeBeside(w, s, m.label);
     }
     for (const Marker &m : f.markers) {
-        if (!inside(view, m.at))
+        if (!view.contains(m.at))
             continue;
         const S s = toScreen(plot, view, m.at);
         const double r = 5;

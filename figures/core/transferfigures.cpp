@@ -31,10 +31,6 @@ Point valueAt(const stability::TransferFunction &w, double omega) {
     return {static_cast<double>(v.real()), static_cast<double>(v.imag())};
 }
 
-bool finitePoint(Point p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
 // The frequencies where anything happens: the moduli of the roots of N and D.
 void frequencyRange(const stability::TransferFunction &w, double &low, double &high) {
     low = 1;
