@@ -183,6 +183,26 @@ std::string stableSetSentence(const std::vector<stability::ParameterInterval> &s
     return s + ".";
 }
 
+namespace {
+
+// The stable set, the boundaries with their kinds and counts, and the intervals between them:
+// the same for a continuous and a discrete system.
+template <class Result, class Stable>
+std::string rangeBody(const Result &r, const std::string &k, Stable stable) {
+    std::string s = stableSetSentence(r.stable, k) + "\n\n";
+    if (r.boundaries.empty()) {
+        s += "Границ нет: числа корней одни и те же при любом " + k + ".\n";
+    } else {
+        s += "Границы:\n";
+        for (const auto &b : r.boundaries)
+            s += "  " + equalsText(k, valueText(b.value)) + ": " + boundaryText(b) + "; " +
+                 countsText(b.counts) + "\n";
+    }
+    return s + "\nМежду границами:\n" + intervalLines(r.intervals, k, stable);
+}
+
+} // namespace
+
 std::string RangeReport(const stability::RangeResult &r, const std::string &closedLoopNote) {
     const std::string &k = r.parameter;
     std::string s =
@@ -190,18 +210,7 @@ std::string RangeReport(const stability::RangeResult &r, const std::string &clos
     if (!closedLoopNote.empty())
         s += closedLoopNote + "\n";
     s += "Параметр: " + k + "\n\n";
-    s += stableSetSentence(r.stable, k) + "\n\n";
-    if (r.boundaries.empty()) {
-        s += "Границ нет: числа корней одни и те же при любом " + k + ".\n";
-    } else {
-        s += "Границы:\n";
-        for (const stability::RangeBoundary &b : r.boundaries)
-            s += "  " + equalsText(k, valueText(b.value)) + ": " + boundaryText(b) + "; " +
-                 countsText(b.counts) + "\n";
-    }
-    s += "\nМежду границами:\n";
-    s += intervalLines(r.intervals, k, stableInterval);
-    return s;
+    return s + rangeBody(r, k, stableInterval);
 }
 
 std::string RangeJson(const stability::RangeResult &r, const std::string &closedLoopNote) {
@@ -235,18 +244,7 @@ std::string DiscreteRangeReport(const stability::DiscreteRangeResult &r,
     s += "После подстановки z = (1 + w)/(1 - w): W(w) = " + stability::parametricText(r.w, 'w') +
          "\n";
     s += "Параметр: " + k + "\n\n";
-    s += stableSetSentence(r.stable, k) + "\n\n";
-    if (r.boundaries.empty()) {
-        s += "Границ нет: числа корней одни и те же при любом " + k + ".\n";
-    } else {
-        s += "Границы:\n";
-        for (const stability::DiscreteRangeBoundary &b : r.boundaries)
-            s += "  " + equalsText(k, valueText(b.value)) + ": " + boundaryText(b) + "; " +
-                 countsText(b.counts) + "\n";
-    }
-    s += "\nМежду границами:\n";
-    s += intervalLines(r.intervals, k, stableDiscreteInterval);
-    return s;
+    return s + rangeBody(r, k, stableDiscreteInterval);
 }
 
 std::string DiscreteRangeJson(const stability::DiscreteRangeResult &r,
