@@ -66,6 +66,9 @@ void drawGrid(QPainter &p, const QRectF &plot, const Box &view) {
 // mark stays), the axis names first.
 class LabelSpace {
 public:
+    explicit LabelSpace(const QRectF &plot)
+        : m_plot(plot) {}
+
     bool take(const QRectF &box) {
         for (const QRectF &u : m_used)
             if (u.intersects(box))
@@ -73,25 +76,31 @@ public:
         m_used.push_back(box);
         return true;
     }
-    bool write(QPainter &p, QPointF at, const QString &text) {
+    bool write(QPainter &p, QPointF at, const QString &text, bool whole = false) {
         const QFontMetricsF fm(p.font());
-        if (!take(QRectF(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(text), fm.height())))
+        const QRectF box(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(text), fm.height());
+        if ((whole && !m_plot.contains(box)) || !take(box))
             return false;
         p.drawText(at, text);
         return true;
     }
-    // Above right of the point, else below right, above left, below left.
+    // Above right of the point, else below right, above left, below left, above and below it,
+    // a line higher left and right: where it stands whole in the plot, else where the plot cuts
+    // it.
     void writeBeside(QPainter &p, QPointF point, const QString &text) {
         const QFontMetricsF fm(p.font());
-        const double w = fm.horizontalAdvance(text);
+        const double w = fm.horizontalAdvance(text), up = -6 - fm.height();
         const QPointF places[] = {
-            {6, -6}, {6, fm.ascent() + 4}, {-w - 6, -6}, {-w - 6, fm.ascent() + 4}};
-        for (const QPointF &offset : places)
-            if (write(p, point + offset, text))
-                return;
+            {6, -6},      {6, fm.ascent() + 4},      {-w - 6, -6}, {-w - 6, fm.ascent() + 4},
+            {-w / 2, -8}, {-w / 2, fm.ascent() + 8}, {-w - 6, up}, {6, up}};
+        for (const bool whole : {true, false})
+            for (const QPointF &offset : places)
+                if (write(p, point + offset, text, whole))
+                    return;
     }
 
 private:
+    QRectF m_plot;
     std::vector<QRectF> m_used;
 };
 
@@ -396,7 +405,7 @@ void paintFigure(QPainter &p, const Figure &f, const QRectF &area, const Box &re
         p.setClipRect(plot);
         if (f.numberQuadrants)
             drawQuadrantNumbers(p, plot, view);
-        LabelSpace labels;
+        LabelSpace labels(plot);
         drawAxes(p, plot, view, f, labels);
         drawCurves(p, plot, view, f);
         drawTexts(p, plot, view, f, labels);

@@ -33,6 +33,9 @@ struct Rect {
     bool intersects(const Rect &o) const {
         return left < o.right() && o.left < right() && top < o.bottom() && o.top < bottom();
     }
+    bool contains(const Rect &o) const {
+        return o.left >= left && o.right() <= right() && o.top >= top && o.bottom() <= bottom();
+    }
 };
 
 int characters(const std::string &text) {
@@ -116,6 +119,9 @@ public:
 // Where texts already stand: a label that would overlap one is left out (its mark stays).
 class LabelSpace {
 public:
+    explicit LabelSpace(const Rect &plot)
+        : m_plot(plot) {}
+
     bool take(const Rect &box) {
         for (const Rect &u : m_used)
             if (u.intersects(box))
@@ -123,24 +129,31 @@ public:
         m_used.push_back(box);
         return true;
     }
-    bool write(Writer &w, S at, const std::string &text, bool bold = false) {
-        if (!take(
-                {at.x, at.y - kFont * kAscent, textWidth(text, kFont, bold), kFont * kLineHeight}))
+    bool write(Writer &w, S at, const std::string &text, bool bold = false, bool whole = false) {
+        const Rect box{at.x, at.y - kFont * kAscent, textWidth(text, kFont, bold),
+                       kFont * kLineHeight};
+        if ((whole && !m_plot.contains(box)) || !take(box))
             return false;
         w.text(at, text, kMarker, kFont, bold);
         return true;
     }
-    // Above right of the point, else below right, above left, below left.
+    // Above right of the point, else below right, above left, below left, above and below it,
+    // a line higher left and right: where it stands whole in the plot, else where the plot cuts
+    // it.
     void writeBeside(Writer &w, S point, const std::string &text) {
         const double width = textWidth(text, kFont);
-        const double ascent = kFont * kAscent;
-        const S places[] = {{6, -6}, {6, ascent + 4}, {-width - 6, -6}, {-width - 6, ascent + 4}};
-        for (const S &o : places)
-            if (write(w, {point.x + o.x, point.y + o.y}, text))
-                return;
+        const double ascent = kFont * kAscent, up = -6 - kFont * kLineHeight;
+        const S places[] = {
+            {6, -6},          {6, ascent + 4},          {-width - 6, -6}, {-width - 6, ascent + 4},
+            {-width / 2, -8}, {-width / 2, ascent + 8}, {-width - 6, up}, {6, up}};
+        for (const bool whole : {true, false})
+            for (const S &o : places)
+                if (write(w, {point.x + o.x, point.y + o.y}, text, false, whole))
+                    return;
     }
 
 private:
+    Rect m_plot;
     std::vector<Rect> m_used;
 };
 
@@ -386,7 +399,7 @@ std::string figureSvg(const Figure &f, const Box &requested, int width, int heig
                  "\"/></clipPath>\n<g clip-path=\"url(#plot)\">\n";
         if (f.numberQuadrants)
             drawQuadrantNumbers(w, plot, view);
-        LabelSpace labels;
+        LabelSpace labels(plot);
         drawAxes(w, plot, view, f, labels);
         drawCurves(w, plot, view, f);
         drawTexts(w, plot, view, f, labels);
