@@ -2,11 +2,21 @@
 
 #include "figures/core/stabilityfigures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <map>
 
 namespace figures {
 namespace {
+
+// A polynomial in A and B (exponents of A and B as keys) at the point p = (A, B).
+double valueAt(const std::map<std::pair<int, int>, mpq_class> &poly, Point p) {
+    double v = 0;
+    for (const auto &[powers, c] : poly)
+        v += c.get_d() * std::pow(p.x, powers.first) * std::pow(p.y, powers.second);
+    return v;
+}
 
 std::string regionLabel(const stability::PartitionCounts &c) {
     std::string s = "D(" + std::to_string(c.right) + ")";
@@ -114,14 +124,84 @@ Figure TwoPartitionFigure(const stability::TwoParameterPartition &d, const std::
         }
         return p.real() < 0;
     };
+    std::vector<Point> hatchedMiddles; // of the stretches of non-affine boundaries
     for (const stability::PartitionBoundary &b : d.boundaries) {
         if (!b.equation.empty()) {
-            // D not affine: the curve as joined through the grid, not hatched.
+            // D not affine: the curve as joined through the grid. The hatch from the exact counts
+            // at two points across the middle of each stretch (the side with more roots on the
+            // left): along one curve it may change sides where other boundaries meet it.
+            auto hatchOf = [&](const Curve &c) {
+                const std::size_t m = c.points.size() / 2;
+                const Point p = c.points[m], q = c.points[m + 1], o = c.points[m - 1];
+                const double tx = q.x - o.x, ty = q.y - o.y, t = std::hypot(tx, ty);
+                for (const double step : {0.003, 0.01, 0.03}) {
+                    if (!(t > 0))
+                        break;
+                    const double e = step * size, nx = -ty / t * e, ny = tx / t * e;
+                    try {
+                        const stability::PartitionCounts leftSide = stability::countsAt(
+                            d.polynomial, mpq_class(p.x + nx), mpq_class(p.y + ny));
+                        const stability::PartitionCounts rightSide = stability::countsAt(
+                            d.polynomial, mpq_class(p.x - nx), mpq_class(p.y - ny));
+                        if (leftSide.left != rightSide.left)
+                            return leftSide.left > rightSide.left ? 1 : -1;
+                    } catch (const std::exception &) {
+                        break;
+                    }
+                }
+                return 0;
+            };
+            std::vector<Point> &hatched = hatchedMiddles;
             for (const auto &piece : b.pieces) {
+                // No step longer than 1/100 of the view (the grid joins long straight runs in one
+                // step), then stretches of about 1/12 of it, each sharing its end with the next.
+                std::vector<Point> points;
+                for (const auto &[x, y] : piece) {
+                    if (!points.empty()) {
+                        const Point a = points.back();
+                        const int parts = static_cast<int>(std::min(
+                            1000.0, std::ceil(std::hypot(x - a.x, y - a.y) / (size / 100))));
+                        for (int i = 1; i < parts; ++i)
+                            points.push_back(
+                                {a.x + (x - a.x) * i / parts, a.y + (y - a.y) * i / parts});
+                    }
+                    points.push_back({x, y});
+                }
                 Curve c;
-                for (const auto &[x, y] : piece)
-                    c.points.push_back({x, y});
-                f.curves.push_back(std::move(c));
+                double length = 0;
+                for (std::size_t i = 0; i < points.size(); ++i) {
+                    if (i > 0)
+                        length += std::hypot(points[i].x - points[i - 1].x,
+                                             points[i].y - points[i - 1].y);
+                    c.points.push_back(points[i]);
+                    if (length >= size / 12 || i + 1 == points.size()) {
+                        // A stretch the grid traced twice (both sides of a thin zero set, or
+                        // two boundaries on one line) is hatched once.
+                        const Point middle = c.points[c.points.size() / 2];
+                        const bool traced =
+                            std::any_of(hatched.begin(), hatched.end(), [&](const Point &q) {
+                                return std::hypot(q.x - middle.x, q.y - middle.y) < size / 24;
+                            });
+                        if (c.points.size() >= 3 && !traced)
+                            c.hatch = hatchOf(c);
+                        if (c.hatch != 0)
+                            hatched.push_back(middle);
+                        f.curves.push_back(std::move(c));
+                        c = Curve{};
+                        c.points.push_back(points[i]);
+                        length = 0;
+                    }
+                }
+                // ω where ω² = omegaNumerator/omegaDenominator is positive, in the middle.
+                if (b.kind != stability::PartitionBoundary::Kind::Oscillatory || points.empty())
+                    continue;
+                const Point p = points[points.size() / 2];
+                const double den = valueAt(b.omegaDenominator, p);
+                const double w2 = den != 0 ? valueAt(b.omegaNumerator, p) / den : NAN;
+                if (f.view.contains(p) && w2 > 0 && std::isfinite(w2))
+                    f.curvePoints.push_back(
+                        {p, d.discrete ? "θ = " + shortNumber(2 * std::atan(std::sqrt(w2)))
+                                       : "ω = " + shortNumber(std::sqrt(w2))});
             }
             continue;
         }

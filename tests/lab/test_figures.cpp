@@ -1,9 +1,13 @@
 // The figures' contents, before any drawing: the boxes shown, the ticks, and what the roots and
 // hodograph figures hold for known polynomials.
 
+#include "figures/core/dpartitionfigures.h"
 #include "figures/core/figure.h"
 #include "figures/core/stabilityfigures.h"
 #include "report/texts.h"
+#include "stability/dpartition.h"
+#include "stability/formula.h"
+#include "stability/parametric.h"
 
 #include <gtest/gtest.h>
 
@@ -193,3 +197,42 @@ TEST(Figures, error_bounds_are_written_rounded_up) {
 }
 
 } // namespace
+
+// A boundary of a partition that is not affine in its parameters is traced through a grid; its
+// hatching still has to point where the root crosses to the left, here into the stable region
+// 0 < A < 1, B > 0 of A p^3 + p^2 + B p + AB from each of its three sides.
+TEST(Figures, a_curved_partition_is_hatched_towards_the_stable_region) {
+    const stability::TwoParameterPartition d = stability::twoParameterPartition(
+        stability::toTwoParameter(stability::ParseFormula("A p^3 + p^2 + B p + A B"), "A", "B"));
+    const figures::Figure f = figures::TwoPartitionFigure(d, "A p^3 + p^2 + B p + A B");
+    struct Side {
+        const char *name;
+        bool (*on)(figures::Point);
+        double nx, ny; // towards the stable region
+    };
+    const Side sides[] = {
+        {"A = 0", [](figures::Point p) { return std::abs(p.x) < 1e-3 && p.y > 0.2; }, 1, 0},
+        {"B = 0", [](figures::Point p) { return std::abs(p.y) < 1e-3 && p.x > 0.2 && p.x < 0.8; },
+         0, 1},
+        {"A = 1", [](figures::Point p) { return std::abs(p.x - 1) < 1e-3 && p.y > 0.2; }, -1, 0},
+    };
+    for (const Side &side : sides) {
+        int hatched = 0;
+        for (const figures::Curve &c : f.curves) {
+            if (c.hatch == 0 || c.points.size() < 3 || !side.on(c.points[c.points.size() / 2]))
+                continue;
+            // The hatch's side: the left of the direction of travel for +1.
+            const double tx = c.points.back().x - c.points.front().x,
+                         ty = c.points.back().y - c.points.front().y;
+            EXPECT_GT(c.hatch * (-ty * side.nx + tx * side.ny), 0) << side.name;
+            ++hatched;
+        }
+        EXPECT_GT(hatched, 0) << side.name;
+    }
+    // ω on the curve A = 1, B > 0 of the pair ±jω: ω² = AB there.
+    bool labelled = false;
+    for (const figures::Marker &m : f.curvePoints)
+        if (std::abs(m.at.x - 1) < 1e-3 && m.at.y > 0)
+            labelled = m.label == "ω = " + figures::shortNumber(std::sqrt(m.at.y));
+    EXPECT_TRUE(labelled);
+}
