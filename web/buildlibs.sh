@@ -6,6 +6,8 @@
 # the emscripten version and this file, so a change to any of them builds anew.
 # Only the FLINT and Arb modules that the cores' link pulls in are built (see FLINT_MODULES).
 #   --check   only tells: prints the folder and exits 0 when it is built, exits 1 when it is not.
+#   ZELMAR_WEB_LIMBS=64|32   GMP's limb width, 64 unless told (see GMP below); part of the name.
+#   ZELMAR_WEB_SANITIZE=address   instruments the libraries too, for a page built the same way.
 set -euo pipefail
 check=${1:-}
 
@@ -32,7 +34,15 @@ for src in gmp mpfr4 flint flint-arb; do
 done
 em=$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\).*/\1/p')
 recipe=$(sha256sum "$0" | cut -c1-8)
-key+="em$em-$recipe${ZELMAR_WEB_ALL_MODULES:+-all}"
+limbs=${ZELMAR_WEB_LIMBS:-64}
+case $limbs in
+32 | 64) ;;
+*)
+    echo "$0: ZELMAR_WEB_LIMBS is 32 or 64, not $limbs" >&2
+    exit 1
+    ;;
+esac
+key+="em$em-$recipe-l$limbs${ZELMAR_WEB_ALL_MODULES:+-all}${ZELMAR_WEB_SANITIZE:+-san-$ZELMAR_WEB_SANITIZE}"
 out=$cache/$key
 if [ -f "$out/.done" ]; then
     echo "$out"
@@ -89,6 +99,10 @@ done
 srcdir() { find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "$1-[0-9]*" | head -1; }
 
 export CFLAGS="-O2" CXXFLAGS="-O2"
+if [ -n "${ZELMAR_WEB_SANITIZE:-}" ]; then
+    CFLAGS="-O1 -g -fsanitize=$ZELMAR_WEB_SANITIZE" CXXFLAGS=$CFLAGS
+    export LDFLAGS="-fsanitize=$ZELMAR_WEB_SANITIZE"
+fi
 
 step "GMP"
 cd "$(srcdir gmp)"
@@ -96,8 +110,13 @@ cd "$(srcdir gmp)"
 mkdir -p doc && printf 'all:\ninstall:\n.PHONY: all install\n' >doc/Makefile.in
 # configure cannot tell the double format from a WebAssembly object (it is IEEE, little endian);
 # GMP's conversions from double then take a slower generic path.
-gmp_cv_c_double_format="IEEE little endian" \
-    quiet emconfigure ./configure --host=none --disable-assembly --enable-cxx --disable-shared \
+# 64-bit limbs: WebAssembly's i64 operations are native, though long and pointers stay 32-bit (the
+# layout of 64-bit Windows, which GMP supports as a choice of its generic C code). The analysis is
+# about a third faster than with 32-bit limbs, and FLINT's fmpz keeps 62 bits inline, not 30.
+gmplimb=()
+[ "$limbs" = 32 ] || gmplimb=(limb=longlong)
+quiet env "${gmplimb[@]}" gmp_cv_c_double_format="IEEE little endian" \
+    emconfigure ./configure --host=none --disable-assembly --enable-cxx --disable-shared \
     --enable-static --prefix="$prefix"
 quiet emmake make -j"$jobs"
 quiet emmake make install
@@ -124,6 +143,21 @@ cd "$(srcdir flint)"
 # The counts of leading and trailing zeros from the compiler's builtins (one instruction here).
 sed -i 's/^#if (defined (__mips__) || defined (__arm__) || defined (__arm64__))$/#if (defined (__mips__) || defined (__arm__) || defined (__arm64__) || defined (__wasm__))/' longlong.h
 grep -q 'defined (__wasm__)' longlong.h
+if [ "$limbs" = 64 ]; then
+    # FLINT keys its 64-bit words beside a 32-bit long to 64-bit Windows and MIPS n32 only.
+    sed -i 's/defined(_WIN64) || defined(__mips64)/& || defined(_LONG_LONG_LIMB)/' flint.h \
+        fmpz/get_mpfr.c fmpz/popcnt.c fmpz/fits_si.c
+    grep -q 'defined(__mips64) || defined(_LONG_LONG_LIMB)' flint.h
+    # That file asks before it includes gmp.h, which defines _LONG_LONG_LIMB; mpfr_set_sj needs it.
+    sed -i '1i #include <stdint.h>' fmpz/get_mpfr.c
+    # The FFT's tuning follows the limb, not the pointer.
+    cp fft_tuning64.in fft_tuning32.in
+    # A few buffers of slong or fmpz entries are sized as pointers (Karatsuba's fmpz_poly product,
+    # the mpoly heaps): the same size only where pointers are as wide as limbs, half here.
+    sized='(\((slong|fmpz) \*\) *[A-Za-z_]+ *\([^;]*sizeof *\() *[a-z_]+ *\* *\)'
+    grep -rlE --include='*.c' "$sized" . | xargs sed -i -E "s/$sized/\1\2)/"
+    grep -q 'flint_calloc(4 \* length, sizeof(fmpz))' fmpz_poly/mul_karatsuba.c
+fi
 if [ -n "$FLINT_MODULES" ]; then
     sed -i '/^set(TEMPLATE_DIRS/i if(DEFINED FLINT_ONLY)\n  set(BUILD_DIRS ${FLINT_ONLY})\nendif()' CMakeLists.txt
 fi
