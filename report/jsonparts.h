@@ -13,22 +13,31 @@
 namespace report::json {
 
 inline std::string string(const std::string &s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    // Runs that need no escape are copied whole: the texts are long and mostly plain.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c != '"' && c != '\\' && c >= 0x20)
+            continue;
+        out.append(s, from, i - from);
+        from = i + 1;
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
         } else if (c == '\n') {
             out += "\\n";
-        } else if (c < 0x20) {
+        } else {
             char buffer[8];
             std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
             out += buffer;
-        } else {
-            out += char(c);
         }
     }
-    return out + "\"";
+    out.append(s, from, std::string::npos);
+    out += '"';
+    return out;
 }
 
 // The shortest text that reads back as the same double; null for infinities and NaN.

@@ -4,6 +4,7 @@
 #include "figures/core/dpartitionfigures.h"
 #include "figures/core/figure.h"
 #include "figures/core/stabilityfigures.h"
+#include "report/jsonparts.h"
 #include "report/texts.h"
 #include "stability/dpartition.h"
 #include "stability/formula.h"
@@ -196,8 +197,6 @@ TEST(Figures, error_bounds_are_written_rounded_up) {
     }
 }
 
-} // namespace
-
 // A boundary of a partition that is not affine in its parameters is traced through a grid; its
 // hatching still has to point where the root crosses to the left, here into the stable region
 // 0 < A < 1, B > 0 of A p^3 + p^2 + B p + AB from each of its three sides.
@@ -236,3 +235,24 @@ TEST(Figures, a_curved_partition_is_hatched_towards_the_stable_region) {
             labelled = m.label == "ω = " + figures::shortNumber(std::sqrt(m.at.y));
     EXPECT_TRUE(labelled);
 }
+
+// The JSON strings of every report: plain runs copied whole, quotes, backslashes and control
+// characters escaped wherever they stand, Cyrillic and ε kept as UTF-8.
+TEST(Figures, json_strings_escape_what_json_forbids) {
+    const struct {
+        std::string in, out;
+    } rows[] = {
+        {"", "\"\""},
+        {"устойчива", "\"устойчива\""},
+        {"a\"b", "\"a\\\"b\""},
+        {"\\", "\"\\\\\""},
+        {"line\nnext", "\"line\\nnext\""},
+        {std::string("\x01x\x1f", 3), "\"\\u0001x\\u001f\""},
+        {"\"", "\"\\\"\""},
+        {"(ε + 1)/ε\t", "\"(ε + 1)/ε\\u0009\""},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(report::json::string(row.in), row.out) << row.in;
+}
+
+} // namespace
