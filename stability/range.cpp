@@ -432,13 +432,20 @@ AlgebraicReal squareRootOf(AlgebraicReal x) {
             if (sign(r) > 0)
                 candidates.push_back(std::move(r));
         while (true) {
+            // r > 0, so its square lies between max(lo, 0)^2 and hi^2 even where lo < 0.
             std::vector<AlgebraicReal *> overlapping;
-            for (AlgebraicReal &r : candidates)
-                if (r.lo * r.lo < x.hi && r.hi * r.hi > x.lo)
+            for (AlgebraicReal &r : candidates) {
+                const mpq_class low = r.lo > 0 ? r.lo : mpq_class(0);
+                if (low * low < x.hi && r.hi * r.hi > x.lo)
                     overlapping.push_back(&r);
+            }
             if (overlapping.size() == 1)
                 return *overlapping.front();
             refine(x, 2 * (64 + exact::bitCount(ZPoly{x.hi.get_den()})));
+            // None seen yet: every candidate's interval is still too wide to tell.
+            if (overlapping.empty())
+                for (AlgebraicReal &r : candidates)
+                    overlapping.push_back(&r);
             for (AlgebraicReal *r : overlapping)
                 refine(*r, 2 * (64 + exact::bitCount(ZPoly{r->hi.get_den()})));
         }
