@@ -3,6 +3,7 @@
 #include "report/algebraicjson.h"
 #include "report/jsonparts.h"
 #include "report/texts.h"
+#include "stability/roundedmath.h"
 
 #include <cmath>
 #include <cstdio>
@@ -182,7 +183,7 @@ std::string MarginsReport(const stability::TransferFunction &w, const stability:
              (c.upper ? "при увеличении усиления" : "при уменьшении усиления") + "\n";
     r += "Запас устойчивости по амплитуде: ";
     auto factor = [](const std::optional<Enclosure> &e) {
-        return num(e->value) + " (" + num(20 * std::log10(e->value), 4) + " дБ)";
+        return num(e->value) + " (" + num(stability::roundedDecibels(e->value), 4) + " дБ)";
     };
     if (m.closedLoopStable) {
         r += "при увеличении усиления " +
@@ -309,7 +310,7 @@ std::string BodeReport(const stability::TransferFunction &w, const stability::Bo
              " (L = " + num(-c.gainMarginDb, 4) + " дБ)";
     r += m.phaseCrossings.empty() ? " нет\n" : "\n";
     r += "Запас по амплитуде: " +
-         (m.gainMarginUpper ? num(20 * std::log10(m.gainMarginUpper->value), 4) + " дБ"
+         (m.gainMarginUpper ? num(stability::roundedDecibels(m.gainMarginUpper->value), 4) + " дБ"
                             : std::string("не ограничен")) +
          "; запас по фазе: " +
          (m.phaseMarginDeg ? num(*m.phaseMarginDeg) + "°" : std::string("не определён")) + ".\n";

@@ -116,7 +116,7 @@ BodeResult bode(const TransferFunction &w) {
     const int zeroZeros = lowestIndex(nr), zeroPoles = lowestIndex(dr);
     b.astatism = zeroPoles - zeroZeros;
     b.gain = fraction(nr[zeroZeros], dr[zeroPoles]);
-    b.lowGainDb = 20 * std::log10(std::fabs(nearest(b.gain)));
+    b.lowGainDb = roundedDecibels(std::fabs(nearest(b.gain)));
     b.lowSlope = -20 * b.astatism;
     addCorners(b, nr, true, w.variable);
     addCorners(b, dr, false, w.variable);

@@ -3,6 +3,7 @@
 #include "stability/arbball.h"
 #include "stability/counts.h"
 #include "stability/frequencysigns.h"
+#include "stability/roundedmath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -447,7 +448,7 @@ MarginsResult delayedMargins(const TransferFunction &w) {
         c.gainMargin.value = nearest(k);
         c.gainMargin.lo = c.gainMargin.hi = c.gainMargin.value;
         c.gainMargin.lower = c.gainMargin.upper = k;
-        c.gainMarginDb = 20 * std::log10(c.gainMargin.value);
+        c.gainMarginDb = roundedDecibels(c.gainMargin.value);
         c.upper = k >= 1;
         c.half = true;
         c.direction = start.imSide < 0 ? 1 : -1;
@@ -470,7 +471,7 @@ MarginsResult delayedMargins(const TransferFunction &w) {
         c.gainMargin.hi = std::nextafter(1 / c.magnitude.lo, INFINITY);
         c.gainMargin.lower = c.gainMargin.lo;
         c.gainMargin.upper = c.gainMargin.hi;
-        c.gainMarginDb = 20 * std::log10(c.gainMargin.value);
+        c.gainMarginDb = roundedDecibels(c.gainMargin.value);
         c.upper = c.gainMargin.value >= 1;
         c.direction = d.direction;
         m.phaseCrossings.push_back(c);

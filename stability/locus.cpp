@@ -2,6 +2,7 @@
 
 #include "stability/elimination.h"
 #include "stability/roots.h"
+#include "stability/roundedmath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +116,7 @@ double toDouble(const AlgebraicReal &a) {
 }
 
 double argumentDegrees(std::complex<double> z) {
-    return std::atan2(z.imag(), z.real()) * 180 / std::numbers::pi;
+    return roundedDegrees(z.imag(), z.real());
 }
 
 // Into (-180, 180].

@@ -3,6 +3,7 @@
 #include "stability/counts.h"
 #include "stability/delay.h"
 #include "stability/frequencysigns.h"
+#include "stability/roundedmath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@ Enclosure exactEnclosure(const mpq_class &q) {
 }
 
 double decibels(double factor) {
-    return 20.0 * std::log10(factor);
+    return roundedDecibels(factor);
 }
 
 ZPoly negated(ZPoly p) {

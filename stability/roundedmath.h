@@ -9,4 +9,9 @@ namespace stability {
 // sqrt(x^2 + y^2) rounded to the nearest double (to within one unit below the normal range).
 double roundedHypot(double x, double y);
 
+// 20 lg x in decibels, for x > 0, and the angle of (x, y) in degrees, (-180, 180]: computed with
+// 128 bits and rounded once, so the same double everywhere.
+double roundedDecibels(double x);
+double roundedDegrees(double y, double x);
+
 } // namespace stability
