@@ -3,6 +3,7 @@
 // Routh table as the yardstick for the table and the minors; and the costliest inputs the bounds
 // still accept, and the refusals, which must come before the costly work.
 
+#include "bench/stability/benchinputs.h"
 #include "stability/analysis.h"
 #include "stability/counts.h"
 #include "stability/hurwitz.h"
@@ -19,25 +20,15 @@
 namespace {
 
 using namespace stability;
-
-Polynomial tenDigitPolynomial(int degree) {
-    std::mt19937_64 rng(static_cast<unsigned>(degree));
-    std::uniform_int_distribution<long long> digits(1000000000LL, 9999999999LL);
-    std::vector<mpq_class> coefficients;
-    for (int k = 0; k <= degree; ++k)
-        coefficients.emplace_back(mpz_class(std::to_string(digits(rng))));
-    return Polynomial::fromCoefficients(coefficients);
-}
+using benchinputs::ascending;
+using benchinputs::tenDigitPolynomial;
+using benchinputs::widestSpreadAccepted;
 
 // a1 = 0: the Routh table carries ε from its second row down, the costliest table there is.
 Polynomial epsilonFromTheTop(int degree) {
     Polynomial p = tenDigitPolynomial(degree);
     p.coefficients[1] = 0;
     return p;
-}
-
-exact::ZPoly ascending(const Polynomial &p) {
-    return exact::fromRational({p.coefficients.rbegin(), p.coefficients.rend()});
 }
 
 void BM_Analyze(benchmark::State &state) {
@@ -159,22 +150,6 @@ void BM_AnalyzeEpsilonAgainstRegular(benchmark::State &state) {
         [&] { benchmark::DoNotOptimize(Analyze(regular)); });
 }
 BENCHMARK(BM_AnalyzeEpsilonAgainstRegular)->Arg(40)->Unit(benchmark::kMillisecond);
-
-// Powers of ten over the widest range of exponents whose exact size stays within the bound.
-Polynomial widestSpreadAccepted() {
-    Polynomial best;
-    for (int range = 1;; ++range) {
-        std::mt19937 rng(2027);
-        std::uniform_int_distribution<int> exponent(-range, range);
-        std::vector<std::string> texts;
-        for (int k = 0; k <= 40; ++k)
-            texts.push_back((rng() % 2 ? "-1e" : "1e") + std::to_string(exponent(rng)));
-        Polynomial p = ParsePolynomial(texts);
-        if (exact::bitCount(ascending(p)) > kMaxExactBits)
-            return best;
-        best = std::move(p);
-    }
-}
 
 // C(32, k) with the middle one replaced by 2,000 nines: large entries in a regular table.
 Polynomial binomialWithNines() {
