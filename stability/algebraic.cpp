@@ -23,15 +23,6 @@ namespace {
 constexpr int kMaxFactorDegree = 160;
 constexpr long kMaxFactorBits = 1L << 16;
 
-ZPoly normalized(ZPoly p) {
-    trim(p);
-    p = primitive(std::move(p));
-    if (!p.empty() && p.back() < 0)
-        for (mpz_class &c : p)
-            c = -c;
-    return p;
-}
-
 ZPoly linearFor(const mpq_class &value) {
     // den * x - num
     return normalized(ZPoly{-value.get_num(), value.get_den()});

@@ -14,15 +14,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-ZPoly normalized(ZPoly p) {
-    trim(p);
-    p = primitive(std::move(p));
-    if (!p.empty() && p.back() < 0)
-        for (mpz_class &c : p)
-            c = -c;
-    return p;
-}
-
 ZPoly squareFree(const ZPoly &p) {
     // The usual case, no repeated root, is proven at the cost of one modular gcd.
     return normalized(coprimeModular(p, derivative(p)) ? p : squareFreePart(p));

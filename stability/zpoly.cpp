@@ -31,6 +31,14 @@ ZPoly fromRational(const QPoly &p) {
     return primitive(std::move(out));
 }
 
+ZPoly normalized(ZPoly p) {
+    p = primitive(std::move(p));
+    if (!p.empty() && p.back() < 0)
+        for (mpz_class &c : p)
+            c = -c;
+    return p;
+}
+
 ZPoly primitive(ZPoly p) {
     trim(p);
     mpz_class g = 0;

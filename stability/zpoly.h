@@ -21,6 +21,8 @@ int sign(const mpz_class &z);
 ZPoly fromRational(const QPoly &p);
 // Divides by the positive content; sign kept.
 ZPoly primitive(ZPoly p);
+// Primitive with a positive leading coefficient: one polynomial for all its nonzero multiples.
+ZPoly normalized(ZPoly p);
 ZPoly derivative(const ZPoly &p);
 ZPoly multiply(const ZPoly &a, const ZPoly &b);
 ZPoly add(const ZPoly &a, const ZPoly &b);
