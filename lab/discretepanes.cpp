@@ -196,8 +196,8 @@ void ZRootsPane::show(const DiscreteResult &r) {
         const stability::Root &root = a.roots[k];
         const double modulus = std::hypot(root.re, root.im);
         const int row = int(k);
-        m_table->setValue(row, 0, qs(report::rootNumber(root.re, modulus)));
-        m_table->setValue(row, 1, qs(report::rootNumber(root.im, modulus)));
+        m_table->setValue(row, 0, qs(report::rootNumber(root.re, modulus, root.errorBound)));
+        m_table->setValue(row, 1, qs(report::rootNumber(root.im, modulus, root.errorBound)));
         m_table->setValue(row, 2, qs(report::rootNumber(modulus, modulus)));
         m_table->setValue(row, 3, QString::number(root.multiplicity), Qt::AlignCenter);
         m_table->setValue(row, 4, boundCell(root.errorBound));

@@ -85,8 +85,8 @@ void RootsPane::show(const stability::Polynomial &p, const stability::Analysis &
         const stability::Root &r = a.roots[k];
         const int row = int(k);
         const double modulus = std::hypot(r.re, r.im);
-        m_table->setValue(row, 0, qs(report::rootNumber(r.re, modulus)));
-        m_table->setValue(row, 1, qs(report::rootNumber(r.im, modulus)));
+        m_table->setValue(row, 0, qs(report::rootNumber(r.re, modulus, r.errorBound)));
+        m_table->setValue(row, 1, qs(report::rootNumber(r.im, modulus, r.errorBound)));
         m_table->setValue(row, 2, QString::number(r.multiplicity), Qt::AlignCenter);
         m_table->setValue(row, 3, boundCell(r.errorBound));
         if (r.re >= 0)

@@ -237,8 +237,8 @@ void StabilityRegionPane::finishPoint(quint64 run, const PointOutcome &out) {
         for (std::size_t k = 0; k < out.analysis.roots.size(); ++k) {
             const stability::Root &r = out.analysis.roots[k];
             const double modulus = std::hypot(r.re, r.im);
-            m_roots->setValue(int(k), 0, qs(report::rootNumber(r.re, modulus)));
-            m_roots->setValue(int(k), 1, qs(report::rootNumber(r.im, modulus)));
+            m_roots->setValue(int(k), 0, qs(report::rootNumber(r.re, modulus, r.errorBound)));
+            m_roots->setValue(int(k), 1, qs(report::rootNumber(r.im, modulus, r.errorBound)));
             m_roots->setValue(int(k), 2, QString::number(r.multiplicity), Qt::AlignCenter);
             if (r.re >= 0)
                 for (int j = 0; j < 2; ++j)

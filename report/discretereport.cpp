@@ -87,9 +87,9 @@ std::string rootsSection(const DiscreteAnalysis &a) {
     std::vector<std::vector<std::string>> rows{{"Re", "Im", "|z|", "Кратность", "Погрешность"}};
     for (const stability::Root &root : a.roots) {
         const double modulus = stability::roundedHypot(root.re, root.im);
-        rows.push_back({rootNumber(root.re, modulus), rootNumber(root.im, modulus),
-                        rootNumber(modulus), std::to_string(root.multiplicity),
-                        boundText(root.errorBound)});
+        rows.push_back({rootNumber(root.re, modulus, root.errorBound),
+                        rootNumber(root.im, modulus, root.errorBound), rootNumber(modulus),
+                        std::to_string(root.multiplicity), boundText(root.errorBound)});
     }
     r += alignedRows(rows);
     r += "Внутри единичной окружности: " + std::to_string(a.inside) +

@@ -48,12 +48,16 @@ const char *oscillationKindName(stability::OscillationIndex::Kind kind) {
     return "";
 }
 
-// A value with as many significant digits (1 to `most`) as its bound leaves right.
+// A value with as many significant digits (1 to `most`) as its bound leaves right; one where the
+// bound leaves none (an infinite bound included).
 std::string boundedNumber(double value, double bound, int most) {
     int shown = most;
-    if (bound > 0 && value != 0)
-        shown =
-            std::clamp(static_cast<int>(std::floor(std::log10(std::fabs(value) / bound))), 1, most);
+    if (bound > 0 && value != 0) {
+        const double ratio = std::fabs(value) / bound;
+        shown = ratio >= 10
+                    ? static_cast<int>(std::min<double>(std::floor(std::log10(ratio)), most))
+                    : 1;
+    }
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.*g", shown, value);
     return buffer;
@@ -103,8 +107,13 @@ std::string oscillationLine(const stability::Analysis &a) {
     const stability::OscillationIndex &o = a.oscillationIndex;
     switch (o.kind) {
     case stability::OscillationIndex::Kind::Finite:
-        return "Колебательность μ = " +
-               (o.value == 0 ? std::string("0") : boundedNumber(o.value, o.errorBound, 10));
+        if (o.value == 0)
+            return "Колебательность μ = 0";
+        // A real part within its own error bound leaves μ without an upper bound.
+        if (!(o.errorBound < o.value))
+            return "Колебательность μ ≈ " + boundedNumber(o.value, 0, 3) +
+                   " (не доказано: вещественная часть корня в пределах её погрешности)";
+        return "Колебательность μ = " + boundedNumber(o.value, o.errorBound, 10);
     case stability::OscillationIndex::Kind::Infinite:
         return "Колебательность μ = ∞: корни на мнимой оси, колебания не затухают";
     case stability::OscillationIndex::Kind::Undefined:
@@ -152,8 +161,10 @@ std::string StabilityReport(const stability::Polynomial &p, const stability::Ana
     r += "\nКорни:\n";
     std::vector<std::vector<std::string>> roots{{"Re", "Im", "Кратность", "Погрешность"}};
     for (const stability::Root &root : a.roots)
-        roots.push_back({report::rootNumber(root.re, stability::roundedHypot(root.re, root.im)),
-                         report::rootNumber(root.im, stability::roundedHypot(root.re, root.im)),
+        roots.push_back({report::rootNumber(root.re, stability::roundedHypot(root.re, root.im),
+                                            root.errorBound),
+                         report::rootNumber(root.im, stability::roundedHypot(root.re, root.im),
+                                            root.errorBound),
                          std::to_string(root.multiplicity), report::boundText(root.errorBound)});
     r += alignedRows(roots);
     r += "Справа от мнимой оси: " + std::to_string(a.right) +

@@ -50,12 +50,12 @@ std::string verdictWord(stability::Verdict verdict) {
     return "";
 }
 
-std::string rootNumber(double value, double modulus) {
+std::string rootNumber(double value, double modulus, double bound) {
     if (std::isnan(value))
         return "вне диапазона";
     if (std::isinf(value))
         return value < 0 ? "-∞" : "∞";
-    if (value == 0 || std::fabs(value) < 1e-14 * modulus)
+    if (value == 0 || (std::fabs(value) < 1e-14 * modulus && std::fabs(value) <= bound))
         return "0";
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.12g", value);

@@ -5,6 +5,7 @@
 
 #include "stability/analysis.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,11 @@ std::string equalsText(const std::string &name, const std::string &value);
 std::string verdictWord(stability::Verdict verdict);
 
 // A root's coordinate as text with up to 12 significant digits. A coordinate below 1e-14 of the
-// root's modulus is rounding noise (a root on an axis) and shows as "0"; one that no double holds
-// (NaN) as "вне диапазона", an infinite one as "-∞" or "∞".
-std::string rootNumber(double value, double modulus = 0);
+// root's modulus and within the root's error bound is rounding noise (a root on an axis) and
+// shows as "0"; one the bound proves nonzero keeps its digits (-1 ± 1e-150j is a complex pair).
+// One that no double holds (NaN) shows as "вне диапазона", an infinite one as "-∞" or "∞".
+std::string rootNumber(double value, double modulus = 0,
+                       double bound = std::numeric_limits<double>::infinity());
 
 // A root's proven error bound: "0" when the root is exact, else "≤ 2.2e-16" with two digits rounded
 // up, so the text still bounds the error; "∞" for an infinite bound (a root out of range).

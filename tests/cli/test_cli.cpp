@@ -416,6 +416,18 @@ TEST(Cli, stability_report_is_russian_and_ends_with_the_verdict) {
               std::string::npos);
 }
 
+// Roots ≈ -2.1e-41 ± 0.42j: the real parts lie far inside their error discs, which bound μ from
+// below only; the report must not claim a digit of it.
+TEST(Cli, an_oscillation_index_without_an_upper_bound_is_said_to_be_unproven) {
+    const Outcome r = run({"stability", "2,4p^2 + 1e-40p + 3/7"});
+    EXPECT_EQ(r.status, cli::kExitOk) << r.err;
+    EXPECT_NE(r.out.find("Колебательность μ ≈ 2.03e+40 (не доказано: вещественная часть корня в "
+                         "пределах её погрешности)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Вывод: система устойчива.\n"), std::string::npos);
+}
+
 TEST(Cli, a_negative_leading_coefficient_is_noted_once_and_marked_in_the_json) {
     const std::string note =
         "Старший коэффициент отрицателен: анализируется −D(p) с теми же корнями.\n";

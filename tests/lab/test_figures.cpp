@@ -167,6 +167,8 @@ TEST(Figures, texts_shared_by_the_report_and_the_window) {
     EXPECT_EQ(figures::QuadrantSequence({1, 2, 3}), "1 → 2 → 3");
     EXPECT_EQ(figures::QuadrantSequence({}), "");
     EXPECT_EQ(report::rootNumber(-2.5e-33, 1.7), "0");
+    EXPECT_EQ(report::rootNumber(-2.5e-33, 1.7, 1e-16), "0");
+    EXPECT_EQ(report::rootNumber(1e-150, 1, 6.3e-168), "1e-150"); // proven off the axis
     EXPECT_EQ(report::rootNumber(-0.5, 0.5), "-0.5");
     EXPECT_EQ(report::rootNumber(-HUGE_VAL, HUGE_VAL), "-∞");
     EXPECT_EQ(report::rootNumber(1.4142135623730951, 1.4142135623730951), "1.41421356237");
