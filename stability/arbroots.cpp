@@ -573,11 +573,55 @@ bool refineEach(acb_ptr roots, const fmpz_poly_struct *f, bool decideRealParts, 
     return false;
 }
 
+template <class Show, bool Shifted = false>
+void solve(const fmpz_poly_struct *f, bool decideRealParts, Show show);
+
+// The precision from which one cluster of all the roots is taken to its mean instead.
+constexpr slong kShiftPrecision = 4096;
+
+// When all m roots of f form one cluster about their mean c = -a(m-1) / (m am), q = m am: the
+// integer g(t) = q^m f((t - a(m-1)) / q), whose roots t = q p + a(m-1) are the same cluster taken
+// to the origin, where it is no longer ill-conditioned (every root of f about -1 with a spread of
+// 1e-150 needs precisions beyond a million bits in place, a few hundred there). Its roots are
+// mapped back and shown as f's.
+// The real parts' signs are f's to decide, through show: g's roots may lie on its own axis.
+template <class Show> void solveAboutTheMean(const fmpz_poly_struct *f, Show show) {
+    const slong m = fmpz_poly_degree(f);
+    const fmpz *lead = f->coeffs + m, *next = f->coeffs + m - 1;
+    Fmpz q, power;
+    fmpz_mul_si(q.get(), lead, m);
+    FmpzPoly scaled, g;
+    fmpz_one(power.get());
+    for (slong i = m; i >= 0; --i) {
+        Fmpz c;
+        fmpz_mul(c.get(), f->coeffs + i, power.get());
+        fmpz_poly_set_coeff_fmpz(scaled.get(), i, c.get());
+        fmpz_mul(power.get(), power.get(), q.get());
+    }
+    Fmpz shift;
+    fmpz_neg(shift.get(), next);
+    // scaled(u) = q^m f(u / q); g(t) = scaled(t - a(m-1)).
+    fmpz_poly_taylor_shift(g.get(), scaled.get(), shift.get());
+    const slong extra = fmpz_bits(next) + fmpz_bits(q.get()) + 2 * kAccuracyBits;
+    auto mapped = [&](acb_ptr t, slong prec) {
+        const slong p = prec + extra;
+        AcbVector roots(m);
+        for (slong i = 0; i < m; ++i) {
+            acb_sub_fmpz(roots.get() + i, t + i, next, p);
+            acb_div_fmpz(roots.get() + i, roots.get() + i, q.get(), p);
+        }
+        return show(roots.get(), p);
+    };
+    solve<decltype(mapped), true>(g.get(), false, mapped);
+}
+
 // Refines the roots of the square-free f (f(0) != 0) at rising precision until show(roots, prec)
 // accepts them: all isolated, the real ones with an exact zero imaginary part. When the first pass
 // does not, each root is refined on its own; sweeps over all roots at rising precision remain for
-// what that leaves.
-template <class Show> void solve(const fmpz_poly_struct *f, bool decideRealParts, Show show) {
+// what that leaves, and where all of them still form one cluster at kShiftPrecision, they are
+// solved about their mean. Shifted marks a polynomial already taken there.
+template <class Show, bool Shifted>
+void solve(const fmpz_poly_struct *f, bool decideRealParts, Show show) {
     const slong m = fmpz_poly_degree(f);
     AcbVector roots(m);
     if (m == 1) {
@@ -612,6 +656,15 @@ template <class Show> void solve(const fmpz_poly_struct *f, bool decideRealParts
             _acb_vec_set(copy.get(), roots.get(), m);
             if (refineEach(copy.get(), f, decideRealParts, show))
                 return;
+        }
+        if constexpr (!Shifted) {
+            if (seeded && prec >= kShiftPrecision && !fmpz_is_zero(f->coeffs + m - 1)) {
+                const std::vector<std::vector<slong>> groups = overlappingGroups(roots.get(), m);
+                if (groups.size() == 1 && static_cast<slong>(groups[0].size()) == m) {
+                    solveAboutTheMean(f, show);
+                    return;
+                }
+            }
         }
         slong next = 2 * prec;
         if (seeded) {

@@ -69,10 +69,17 @@ private:
 };
 
 // |a - z| <= bound, with z's own radius counted against it.
+// Whether the disc of radius bound about (re, im) holds the reference root z; for bound 0 (a root
+// shown exactly) whether z's ball holds the point, as no disc of radius 0 holds a ball.
 bool within(double re, double im, const acb_t z, const arf_t bound) {
     acb_t d;
     acb_init(d);
     acb_set_d_d(d, re, im);
+    if (arf_is_zero(bound)) {
+        const bool ok = acb_contains(z, d);
+        acb_clear(d);
+        return ok;
+    }
     acb_sub(d, d, z, 2 * kReferenceBits);
     arf_t distance;
     arf_init(distance);
@@ -146,17 +153,23 @@ void expectAgainstReference(const ZPoly &d) {
     for (ReferenceRoot &z : reference.roots()) {
         acb_get_abs_lbound_arf(relative, z.z, 64);
         arf_mul(relative, relative, scale, 64, ARF_RND_DOWN);
-        // Each reference root takes one entry whose disc holds it; roots closer than the double
-        // spacing show as equal entries, each disc holding both.
-        bool matched = false;
-        for (std::size_t i = 0; i < roots.size() && !matched; ++i) {
+        // Each reference root takes the entry of the smallest disc that holds it; roots closer
+        // than the double spacing show as equal entries, each disc holding both (an exact entry
+        // then takes its own root, the wider one the other).
+        std::size_t best = roots.size();
+        for (std::size_t i = 0; i < roots.size(); ++i) {
             const Root &r = roots[i];
             if (used[i] || std::isnan(r.re) || std::isnan(r.im))
                 continue;
             arf_set_d(bound, r.errorBound);
-            if (!within(r.re, r.im, z.z, bound))
-                continue;
-            matched = used[i] = true;
+            if (within(r.re, r.im, z.z, bound) &&
+                (best == roots.size() || r.errorBound < roots[best].errorBound))
+                best = i;
+        }
+        const bool matched = best < roots.size();
+        if (matched) {
+            const Root &r = roots[best];
+            used[best] = true;
             EXPECT_EQ(r.multiplicity, z.multiplicity) << r.re << " " << r.im;
             EXPECT_TRUE(within(r.re, r.im, z.z, relative))
                 << "(" << r.re << ", " << r.im << ") +- " << r.errorBound;
@@ -306,6 +319,14 @@ std::vector<Case> clusterCases() {
                      multiply(multiply({1, 0, 1}, {d + 1, 0, d}), {d, 1, d})});
     cases.push_back(
         {"two clusters", multiply(mignotteLike(20, {-1, b}), mignotteLike(20, {1, a}))});
+    // Every root in one cluster about -1: a pair 1e-150 apart on the real line and off it, and
+    // three roots 1e-100 apart (in place these needed precisions beyond a million bits).
+    mpz_class e;
+    mpz_ui_pow_ui(e.get_mpz_t(), 10, 300);
+    cases.push_back({"p^2 + (2 + 1e-300) p + 1", {e, 2 * e + 1, e}});
+    cases.push_back({"(p + 1)^2 + 1e-300", {e + 1, 2 * e, e}});
+    cases.push_back({"(p + 1)^3 + 1e-300 p", {e, 3 * e + 1, 3 * e, e}});
+    cases.push_back({"(p + 1) (p^2 + (2 + 1e-300) p + 1)", multiply({1, 1}, {e, 2 * e + 1, e})});
     return cases;
 }
 
