@@ -4,7 +4,7 @@
 # Each target starts from the seeds in fuzz/corpus/<name>/, copied into build-fuzz/corpus/<name>/
 # so that what a run adds stays out of the repository (and is kept for the next local run).
 # A crash, a sanitizer report or a broken property leaves the input in build-fuzz/artifacts/ and
-# makes the script exit non-zero, after both targets have run.
+# makes the script exit non-zero, after every target has run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +14,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZELMAR_BUILD_FUZZERS=ON -DZELMAR_BUILD_TESTS=OFF -DZELMAR_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_numbertext fuzz_registry -j"$jobs"
+cmake --build "$build" --target fuzz_numbertext fuzz_registry fuzz_formula -j"$jobs"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -23,7 +23,8 @@ status=0
 # A field text is read in full whatever its length; 6000 bytes reach past the 4933 digits where
 # the extended range ends. A few KB hold every construct of a hive file, but a store may hold
 # thousands of values: 256 KB reach past the large seeds, so that inputs of that size are tried.
-for entry in numbertext:6000 registry:262144; do
+# A formula's cost comes from its degree and numbers, which a few hundred bytes already reach.
+for entry in numbertext:6000 registry:262144 formula:1024; do
     name="${entry%%:*}"
     maxLen="${entry##*:}"
     corpus="$build/corpus/$name"
