@@ -182,6 +182,9 @@ double rootNear(const ZPoly &p, const Interval &interval) {
     // Newton in long double, each iterate narrowing the bracket by its exact sign; a bisection
     // where a step leaves the bracket, stalls, or every fourth time, so that it always ends.
     double x = middle();
+    // A root beyond the double range is that infinity; no mpq holds it.
+    if (!std::isfinite(x))
+        return x;
     for (int iteration = 0; iteration < 400; ++iteration) {
         const mpq_class xq(x);
         if (!(xq > i.lo && xq < i.hi))

@@ -5,8 +5,10 @@
 #include "cli/cli.h"
 #include "tests/cli/clirun.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -426,6 +428,19 @@ TEST(Cli, an_oscillation_index_without_an_upper_bound_is_said_to_be_unproven) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("Вывод: система устойчива.\n"), std::string::npos);
+}
+
+// U(ω) = 10^460 - ω² crosses zero beyond the doubles; reading that ω as a rational ended the
+// program with SIGFPE, for the report and the plot alike.
+TEST(Cli, a_hodograph_crossing_beyond_the_doubles_is_reported) {
+    QTemporaryDir dir;
+    const std::string plot = dir.filePath("hodograph.svg").toStdString();
+    const Outcome r = run({"stability", "p^2 + 1e460-p", "--plot", plot});
+    EXPECT_EQ(r.status, cli::kExitOk) << r.err;
+    EXPECT_NE(r.out.find("Годограф Михайлова: квадранты 4 → 3; поворот -2·π/2 при степени 2\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_GT(QFileInfo(QString::fromStdString(plot)).size(), 0);
 }
 
 TEST(Cli, a_negative_leading_coefficient_is_noted_once_and_marked_in_the_json) {
