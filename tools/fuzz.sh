@@ -24,15 +24,17 @@ status=0
 # the extended range ends. A few KB hold every construct of a hive file, but a store may hold
 # thousands of values: 256 KB reach past the large seeds, so that inputs of that size are tried.
 # A formula's cost comes from its degree and numbers, which a few hundred bytes already reach.
-for entry in numbertext:6000 registry:262144 formula:1024; do
-    name="${entry%%:*}"
-    maxLen="${entry##*:}"
+# Each entry is name:max_len:timeout. An analysis that takes a second in Release takes ten or more
+# here (sanitizers, coverage), so the formulas' timeout catches hangs, not slow inputs; those are
+# the benchmarks' to find.
+for entry in numbertext:6000:25 registry:262144:25 formula:1024:120; do
+    IFS=: read -r name maxLen timeout <<<"$entry"
     corpus="$build/corpus/$name"
     artifacts="$build/artifacts/$name"
     mkdir -p "$corpus" "$artifacts"
     cp fuzz/corpus/"$name"/* "$corpus"/
     echo "== fuzz_$name for ${seconds}s"
-    if ! "$build/bin/fuzz_$name" -max_total_time="$seconds" -max_len="$maxLen" -timeout=25 \
+    if ! "$build/bin/fuzz_$name" -max_total_time="$seconds" -max_len="$maxLen" -timeout="$timeout" \
         -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus"; then
         echo "fuzz_$name failed; the input is in $artifacts/" >&2
         status=1
