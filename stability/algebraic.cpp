@@ -291,9 +291,14 @@ std::vector<AlgebraicReal> realRoots(const ZPoly &input) {
                 roots.push_back(algebraicFromRational(mpq_class(-factor[0], factor[1])));
                 continue;
             }
-            const Sturm sturm(factor);
-            const mpq_class bound = rootUpperBound(factor);
-            for (const Interval &i : isolateRoots(sturm, -bound, bound))
+            // Descartes' rule on each half-line: no Sturm chain, whose evaluations at the
+            // bisection points cost seconds where the roots spread over many orders.
+            ZPoly mirrored = factor;
+            for (std::size_t k = 1; k < mirrored.size(); k += 2)
+                mirrored[k] = -mirrored[k];
+            for (const Interval &i : positiveRoots(mirrored))
+                roots.push_back(AlgebraicReal{factor, -i.hi, -i.lo});
+            for (const Interval &i : positiveRoots(factor))
                 roots.push_back(AlgebraicReal{factor, i.lo, i.hi});
         }
     }

@@ -1,7 +1,10 @@
 // The stable range of one parameter for a degree-20 polynomial with 10-digit coefficients linear
-// in K, beside the analysis of one such polynomial (goal: within three times Analyze).
+// in K, beside the analysis of one such polynomial (goal: within three times Analyze); and a
+// family whose candidate boundaries spread over sixty orders, once seconds by a Sturm chain.
 
 #include "stability/analysis.h"
+#include "stability/formula.h"
+#include "stability/parametric.h"
 #include "stability/range.h"
 
 #include <benchmark/benchmark.h>
@@ -62,6 +65,14 @@ void BM_RangeGainInEveryCoefficient(benchmark::State &state) {
         benchmark::DoNotOptimize(stability::stableRange(f));
 }
 BENCHMARK(BM_RangeGainInEveryCoefficient)->Unit(benchmark::kMillisecond);
+
+void BM_RangeBoundariesOverManyOrders(benchmark::State &state) {
+    const stability::ParametricPolynomial f = stability::toParametric(
+        stability::ParseFormula("k^9p^3 - (73k^2 - 1e-60)p^2 - 4k^2p + 11k^7 + 48"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stability::stableRange(f));
+}
+BENCHMARK(BM_RangeBoundariesOverManyOrders)->Unit(benchmark::kMillisecond);
 
 } // namespace
 BENCHMARK_MAIN();

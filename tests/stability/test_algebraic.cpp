@@ -78,6 +78,34 @@ TEST(RealRoots, eachRootIsIsolatedByItsNormalisedFactor) {
     }
 }
 
+// Irreducible factors whose real roots spread over sixty orders on both sides of 0, each isolated
+// once: as many as the Sturm chain counts, ascending, each interval holding a sign change.
+TEST(RealRoots, rootsOverManyOrdersAreAllIsolated) {
+    const mpz_class big("1000000000000000000000000000000"); // 10^30
+    const std::vector<ZPoly> polys = {
+        {1, 0, -73 * big * big, 0, 0, 0, 0, 12 * big * big, 0, 0, 0, 0, 0, 0, 275 * big},
+        product({{-2, 0, big * big}, {-3 * big * big, 0, 1}, {7, 0, 0, 5}}),
+        {-1, big, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+    };
+    for (const ZPoly &p : polys) {
+        const std::vector<AlgebraicReal> roots = realRoots(p);
+        const ZPoly s = exact::squareFreePart(p);
+        const exact::Sturm sturm(s);
+        const mpq_class bound = exact::rootUpperBound(s);
+        EXPECT_EQ(static_cast<int>(roots.size()),
+                  sturm.variationsAt(-bound) - sturm.variationsAt(bound));
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            if (i > 0) {
+                EXPECT_LT(compare(roots[i - 1], roots[i]), 0);
+            }
+            if (!roots[i].isRational()) {
+                EXPECT_NE(exact::signAt(roots[i].poly, roots[i].lo),
+                          exact::signAt(roots[i].poly, roots[i].hi));
+            }
+        }
+    }
+}
+
 struct DigitsCase {
     const char *name;
     AlgebraicReal value;
