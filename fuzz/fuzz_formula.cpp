@@ -1,17 +1,24 @@
 // What a student types into the workbench's line, under arbitrary input: the formula reader, then
-// the analysis of a polynomial with numbers only, or the stable range of a one-parameter family,
-// and their reports. Refusals are the system's own errors (ParseError, TooLargeError) and nothing
-// else; a result must hold together (the counts add up to the degree, the verdict follows them,
-// the written polynomial reads back as itself). A broken property aborts with the input, so
-// libFuzzer keeps it as a crash.
+// the analysis of a polynomial with numbers only (and of an open loop's frequency criteria, or of
+// D(z) as a sampled system), or the stable range of a one-parameter family, and their reports.
+// Refusals are the system's own errors (ParseError, TooLargeError) and nothing else; a result must
+// hold together (the counts add up to the degree, the verdict follows them, the written polynomial
+// reads back as itself). A broken property aborts with the input, so libFuzzer keeps it as a crash.
 
+#include "report/discretereport.h"
 #include "report/rangereport.h"
 #include "report/stabilityreport.h"
+#include "report/transferreport.h"
 #include "stability/algebraic.h"
 #include "stability/analysis.h"
+#include "stability/bode.h"
+#include "stability/discrete.h"
 #include "stability/formula.h"
+#include "stability/margins.h"
+#include "stability/nyquist.h"
 #include "stability/parametric.h"
 #include "stability/range.h"
+#include "stability/transfer.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -107,6 +114,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             (void)report::StabilityReport(p, a);
             (void)report::StabilityJson(p, a);
         });
+        if (formula.openLoop)
+            refusedOr("the frequency criteria refuse with their own errors", input, [&] {
+                const TransferFunction w = parseTransfer(input);
+                const NyquistResult n = nyquist(w);
+                const MarginsResult m = margins(w);
+                const BodeResult b = bode(w);
+                (void)report::NyquistReport(w, n);
+                (void)report::MarginsReport(w, m);
+                (void)report::BodeJson(w, b, m);
+            });
+        if (formula.variable == 'z') {
+            DiscreteAnalysis d;
+            if (refusedOr("the sampled system refuses with its own errors", input,
+                          [&] { d = AnalyzeDiscrete(ParseDiscrete({input}).polynomial); }))
+                return 0;
+            if (d.inside + d.onCircle + d.outside != d.degree)
+                broken("the counts about the unit circle add up to the degree", quoted(input));
+            refusedOr("the sampled system's report is written", input,
+                      [&] { (void)report::DiscreteReport(p, d); });
+        }
         return 0;
     }
     if (formula.parameters.size() == 1 && formula.variable != 'z') {
