@@ -5,6 +5,7 @@
 // hold together (the counts add up to the degree, the verdict follows them, the written polynomial
 // reads back as itself). A broken property aborts with the input, so libFuzzer keeps it as a crash.
 
+#include "fuzz/property.h"
 #include "report/discretereport.h"
 #include "report/rangereport.h"
 #include "report/stabilityreport.h"
@@ -27,18 +28,10 @@
 #include <string>
 
 using namespace stability;
+using fuzz::broken;
+using fuzz::quoted;
 
 namespace {
-
-std::string quoted(const std::string &text) {
-    return "'" + (text.size() > 300 ? text.substr(0, 300) + "...'" : text + "'");
-}
-
-[[noreturn]] void broken(const char *property, const std::string &detail) {
-    std::fprintf(stderr, "\nproperty broken: %s\n  %s\n", property, detail.c_str());
-    std::fflush(stderr);
-    std::abort();
-}
 
 // Runs step; the system's refusals end the input quietly, any other exception is a fault.
 template <class Step> bool refusedOr(const char *what, const std::string &input, Step step) {

@@ -5,6 +5,7 @@
 // with the values, so libFuzzer keeps the input as a crash.
 
 #include "calc/core/numbertext.h"
+#include "fuzz/property.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -17,6 +18,8 @@
 
 using calc::ConversionError;
 using calc::Number;
+using fuzz::broken;
+using fuzz::quoted;
 
 namespace {
 
@@ -33,16 +36,6 @@ std::string show(Number x) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.21Lg", x);
     return buf;
-}
-
-std::string quoted(const std::string &text) {
-    return "'" + (text.size() > 200 ? text.substr(0, 200) + "...'" : text + "'");
-}
-
-[[noreturn]] void broken(const char *property, const std::string &detail) {
-    std::fprintf(stderr, "\nproperty broken: %s\n  %s\n", property, detail.c_str());
-    std::fflush(stderr);
-    std::abort();
 }
 
 Number powerOfTen(long e) {

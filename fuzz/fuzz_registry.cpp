@@ -3,6 +3,7 @@
 // UTF-16 as written and in UTF-8 as a hand-edited file would hold it, and is written again to the
 // same bytes. A broken property aborts, so libFuzzer keeps the input as a crash.
 
+#include "fuzz/property.h"
 #include "platform/core/registry.h"
 #include "platform/core/registryfile.h"
 
@@ -13,18 +14,13 @@
 #include <string>
 #include <vector>
 
+using fuzz::broken;
 using platform::RegistryError;
 using platform::registryfile::FileKey;
 
 namespace {
 
 const std::string kFile = "fuzz.reg";
-
-[[noreturn]] void broken(const char *property, const std::string &detail) {
-    std::fprintf(stderr, "\nproperty broken: %s\n  %s\n", property, detail.c_str());
-    std::fflush(stderr);
-    std::abort();
-}
 
 // "<file>:<line>: <what>", the line within the file (a UTF-16 line end holds a 0x0A byte too).
 void checkMessage(const std::string &message, const std::string &bytes) {

@@ -160,12 +160,12 @@ std::string StabilityReport(const stability::Polynomial &p, const stability::Ana
 
     r += "\nКорни:\n";
     std::vector<std::vector<std::string>> roots{{"Re", "Im", "Кратность", "Погрешность"}};
-    for (const stability::Root &root : a.roots)
-        roots.push_back({report::rootNumber(root.re, stability::roundedHypot(root.re, root.im),
-                                            root.errorBound),
-                         report::rootNumber(root.im, stability::roundedHypot(root.re, root.im),
-                                            root.errorBound),
+    for (const stability::Root &root : a.roots) {
+        const double modulus = stability::roundedHypot(root.re, root.im);
+        roots.push_back({report::rootNumber(root.re, modulus, root.errorBound),
+                         report::rootNumber(root.im, modulus, root.errorBound),
                          std::to_string(root.multiplicity), report::boundText(root.errorBound)});
+    }
     r += alignedRows(roots);
     r += "Справа от мнимой оси: " + std::to_string(a.right) +
          ", на мнимой оси: " + std::to_string(a.imaginary) + ", слева: " + std::to_string(a.left) +

@@ -293,10 +293,7 @@ std::vector<AlgebraicReal> realRoots(const ZPoly &input) {
             }
             // Descartes' rule on each half-line: no Sturm chain, whose evaluations at the
             // bisection points cost seconds where the roots spread over many orders.
-            ZPoly mirrored = factor;
-            for (std::size_t k = 1; k < mirrored.size(); k += 2)
-                mirrored[k] = -mirrored[k];
-            for (const Interval &i : positiveRoots(mirrored))
+            for (const Interval &i : positiveRoots(reflect(factor)))
                 roots.push_back(AlgebraicReal{factor, -i.hi, -i.lo});
             for (const Interval &i : positiveRoots(factor))
                 roots.push_back(AlgebraicReal{factor, i.lo, i.hi});
